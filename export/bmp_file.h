@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "platform/status.h"
+
+namespace velkaron {
+
+inline constexpr std::size_t kBmpHeadersSize = 54;
+
+// The 54 bytes of file and info header of an uncompressed 24-bit BMP.
+std::vector<std::uint8_t> BmpHeaders(const Bitmap& picture);
+
+// Writes picture as a 24-bit bottom-up BMP. The file is written completely
+// or not at all: a temporary file beside it is written, checked, closed and
+// renamed over the target, and removed again when anything fails.
+Status WriteBmpFile(const Bitmap& picture, const std::string& path);
+
+// Writes bytes to path completely or not at all, as WriteBmpFile does.
+Status WriteFileComplete(const std::string& path, const std::uint8_t* head,
+                         std::size_t head_size, const std::uint8_t* body, std::size_t body_size);
+
+}  // namespace velkaron

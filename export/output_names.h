@@ -1,0 +1,26 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+namespace velkaron {
+
+// BMP names for one save-all run. A capture's BMP takes its file name with
+// the extension replaced by ".BMP"; a name this run has already written is
+// never written again, the later capture gets "stem (2).BMP", "stem (3).BMP"
+// and so on instead.
+class RunOutputNames {
+ public:
+  // The path to write for source in folder (which ends in a separator).
+  std::string Propose(const std::string& folder, const std::string& source) const;
+  // Marks path as written by this run.
+  void Claim(const std::string& path) { written_.insert(path); }
+
+ private:
+  std::set<std::string> written_;
+};
+
+// The proposed BMP file name of a source: its file name with ".BMP".
+std::string BmpNameFor(const std::string& source);
+
+}  // namespace velkaron

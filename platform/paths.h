@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velkaron {
+
+// Path rules of the program, on UTF-8 strings. The separator is '/' here
+// ('\\' and ':' on Windows). UTF-8 never uses a byte below 0x80 inside a
+// multi-byte character, so no part of one is ever taken for a separator.
+
+bool IsPathSeparator(char c);
+
+// What follows the last separator.
+std::string ExtractFileName(std::string_view path);
+
+// Everything before the last separator (the separator dropped), or empty.
+std::string ExtractFileDir(std::string_view path);
+
+// The part of the file name from its last dot on; empty without a dot.
+std::string ExtractFileExt(std::string_view path);
+
+// The path with the extension of its file name replaced by ext; a file
+// name without a dot gets ext appended.
+std::string ChangeFileExt(std::string_view path, std::string_view ext);
+
+// The folder text with one separator appended unless it already ends in one.
+std::string IncludeTrailingSeparator(std::string_view folder);
+
+// The folder of an executable's full path: cut at the last separator,
+// dropping it except at a root ("/prog" gives "/").
+std::string AppFolderOf(std::string_view executable_path);
+
+// Equal length and equal bytes, with only ASCII a-z folded to A-Z.
+int CompareText(std::string_view a, std::string_view b);
+bool SameText(std::string_view a, std::string_view b);
+
+// Whole-name match against a mask of '*', '?' and [set] (also [a-z] and
+// [!set]); letters compared without regard to ASCII case.
+bool MatchesMask(std::string_view name, std::string_view mask);
+
+// The path exists and is a folder; an empty text is not.
+bool DirectoryExists(const std::string& path);
+
+}  // namespace velkaron
