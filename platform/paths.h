@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -38,6 +41,17 @@ bool SameText(std::string_view a, std::string_view b);
 // Whole-name match against a mask of '*', '?' and [set] (also [a-z] and
 // [!set]); letters compared without regard to ASCII case.
 bool MatchesMask(std::string_view name, std::string_view mask);
+
+// A filesystem path of a UTF-8 string, and back.
+std::filesystem::path PathFromUtf8(const std::string& path);
+std::string Utf8FromPath(const std::filesystem::path& path);
+
+// Opens a file by its UTF-8 name with an fopen mode; null on failure.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// Moves to an absolute position and tells the size, in 64 bits.
+bool SeekTo(std::FILE* file, std::uint64_t position);
+bool FileSizeOf(std::FILE* file, std::uint64_t& size);
 
 // The path exists and is a folder; an empty text is not.
 bool DirectoryExists(const std::string& path);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
+
+namespace velkaron::cli {
+
+enum class FrameMode { kNone, kInside, kAround };
+
+struct ConvertOptions {
+  std::string output_dir = ".";
+  bool screen_only = false;
+  FrameMode frame = FrameMode::kNone;
+  Rgb frame_colour{};
+  bool delete_source = false;
+  bool info = false;
+  std::vector<std::string> files;
+};
+
+inline constexpr int kExitConverted = 0;
+inline constexpr int kExitSomeFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// Reads the command line into options. Returns -1 to go on, or the exit
+// status to end with (after --help, --version or a usage error).
+int ParseCommandLine(const std::vector<std::string>& args, ConvertOptions& options,
+                     std::ostream& out, std::ostream& err);
+
+// Converts (or describes) every file; returns the exit status.
+int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace velkaron::cli

@@ -1,0 +1,21 @@
+#include "export/output_names.h"
+
+#include "platform/paths.h"
+
+namespace velkaron {
+
+std::string BmpNameFor(const std::string& source) {
+  return ChangeFileExt(ExtractFileName(source), ".BMP");
+}
+
+std::string RunOutputNames::Propose(const std::string& folder, const std::string& source) const {
+  const std::string name = BmpNameFor(source);
+  std::string path = folder + name;
+  const std::string stem = folder + ChangeFileExt(name, "");
+  for (int n = 2; written_.count(path) != 0; ++n) {
+    path = stem + " (" + std::to_string(n) + ").BMP";
+  }
+  return path;
+}
+
+}  // namespace velkaron
