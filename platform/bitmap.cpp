@@ -37,7 +37,9 @@ Status Bitmap::Make(std::int64_t width, std::int64_t height, Bitmap& out) {
     return Status::Fail("out of memory for the picture");
   }
   const std::size_t pixel_bytes = static_cast<std::size_t>(layout.width) * 3;
-  if (pixel_bytes == layout.stride) {
+  if (layout.bytes == 0) {
+    // Nothing to whiten.
+  } else if (pixel_bytes == layout.stride) {
     std::memset(pixels.data(), 0xFF, pixels.size());
   } else {
     for (std::int32_t y = 0; y < layout.height; ++y) WhiteRow(pixels.data() + y * layout.stride, layout.width);

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "capture_builder.h"
+#include "export/bmp_file.h"
+#include "export/render.h"
+#include "picture/capture_file.h"
+#include "temp_folder.h"
+
+namespace velkaron {
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::Bytes;
+using fixtures::TempFolder;
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the converter in folder cwd with the given arguments.
+RunResult Convert(const TempFolder& cwd, const std::vector<std::string>& args) {
+  std::string command = "cd " + Quote(cwd.path().string()) + " && " + Quote(VELKARON_CONVERT_PATH);
+  for (const std::string& a : args) command += " " + Quote(a);
+  const std::string out = cwd / ".out", err = cwd / ".err";
+  command += " >" + Quote(out) + " 2>" + Quote(err);
+  RunResult r;
+  const int raw = std::system(command.c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = Slurp(out);
+  r.err = Slurp(err);
+  fs::remove(out);
+  fs::remove(err);
+  return r;
+}
+
+Bytes Stream(int width, int height, std::uint8_t flags = 0, std::uint8_t strip = 0) {
+  return fixtures::EncodePicture(fixtures::TestCard(width, height),
+                                 {.bits_per_pixel = 16, .tile_width = 16, .tile_height = 16,
+                                  .layout_flags = flags, .strip_size = strip});
+}
+
+// What the core writes for a capture with the given treatment.
+Bytes Expected(const std::string& capture, bool cut, int frame, Rgb colour, const TempFolder& scratch) {
+  Bitmap picture;
+  std::uint8_t flags;
+  std::int32_t extent;
+  EXPECT_TRUE(LoadCapture(capture, picture, flags, extent).ok());
+  if (cut) {
+    EXPECT_TRUE(CutToScreenArea(picture, flags, extent).ok());
+  }
+  if (frame) {
+    Bitmap framed;
+    EXPECT_TRUE(MakeFramedCopy(picture, frame == 1, colour, framed).ok());
+    picture = framed;
+  }
+  const std::string path = scratch / "expected.bmp";
+  EXPECT_TRUE(WriteBmpFile(picture, path).ok());
+  return fixtures::ReadBytes(path);
+}
+
+TEST(ConvertCli, ConvertsDatabasesAndStreamsIntoTheOutputFolder) {
+  TempFolder dir;
+  fixtures::WriteBytes(dir / "one.pdb", fixtures::WrapAsPdb(Stream(32, 48, 0, 16), {.record_size = 500}));
+  fixtures::WriteBytes(dir / "two.BSV", Stream(48, 32, 3, 16));
+  struct Case {
+    std::vector<std::string> options;
+    bool cut;
+    int frame;  // 0 none, 1 inside, 2 around
+    Rgb colour;
+  };
+  const Case cases[] = {
+      {{}, false, 0, {}},
+      {{"--screen-only"}, true, 0, {}},
+      {{"--frame", "around", "--frame-color", "FF8000"}, false, 2, {255, 128, 0}},
+      {{"--screen-only", "--frame=inside"}, true, 1, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"-o", "out", "one.pdb", "two.BSV"});
+    const RunResult r = Convert(dir, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("2 files converted, 0 failed"), std::string::npos) << r.out;
+    for (const char* name : {"one", "two"}) {
+      const std::string source = dir / (std::string(name) + (name[0] == 'o' ? ".pdb" : ".BSV"));
+      EXPECT_EQ(fixtures::ReadBytes(dir / ("out/" + std::string(name) + ".BMP")),
+                Expected(source, c.cut, c.frame, c.colour, dir))
+          << name;
+    }
+    fs::remove_all(dir.path() / "out");
+  }
+}
+
+TEST(ConvertCli, SkipsWhatIsNotACaptureAndSaysWhy) {
+  TempFolder dir;
+  fixtures::WriteBytes(dir / "good.pdb", fixtures::WrapAsPdb(Stream(16, 16)));
+  fixtures::WriteBytes(dir / "notes.txt", {'h', 'i'});
+  fixtures::WriteBytes(dir / "other.pdb", fixtures::WrapAsPdb(Stream(16, 16), {.creator = {'x', 'x', 'x', 'x'}}));
+  fixtures::WriteBytes(dir / "plain.bsv", {'n', 'o'});
+  fixtures::WriteBytes(dir / "short.bsv", {'B', 'D'});
+  fs::create_directory(dir.path() / "folder.pdb");
+  const RunResult r = Convert(dir, {"notes.txt", "good.pdb", "other.pdb", "plain.bsv", "short.bsv",
+                              "folder.pdb", "gone.pdb"});
+  EXPECT_EQ(r.status, 1);
+  for (const char* line : {"notes.txt: not a .pdb or .bsv file", "other.pdb: not a capture database",
+                           "plain.bsv: not a capture stream", "short.bsv: stream shorter than a picture header",
+                           "folder.pdb: is a folder", "gone.pdb: no such file"}) {
+    EXPECT_NE(r.err.find(std::string("velkaron-convert: ") + line), std::string::npos) << line << "\n" << r.err;
+  }
+  EXPECT_TRUE(fs::exists(dir.path() / "good.BMP"));
+  EXPECT_FALSE(fs::exists(dir.path() / "short.BMP"));
+  EXPECT_NE(r.out.find("1 file converted, 6 failed"), std::string::npos) << r.out;
+}
+
+TEST(ConvertCli, SameNamesInOneRunAreNumberedAndSourcesDeletedOnlyWhenWritten) {
+  TempFolder dir;
+  fs::create_directories(dir.path() / "a");
+  fs::create_directories(dir.path() / "b");
+  const Bytes first = Stream(16, 16), second = Stream(32, 16), third = Stream(16, 32);
+  fixtures::WriteBytes(dir / "a/shot.pdb", fixtures::WrapAsPdb(first));
+  fixtures::WriteBytes(dir / "b/shot.pdb", fixtures::WrapAsPdb(second));
+  fixtures::WriteBytes(dir / "a/shot.bsv", third);
+  fixtures::WriteBytes(dir / "a/bad.bsv", {'B', 'D'});
+  fs::create_directories(dir.path() / "out");
+  fixtures::WriteBytes(dir / "out/shot.BMP", {9});  // from an earlier run: replaced
+  const RunResult r = Convert(dir, {"--delete-source", "-oout", "a/shot.pdb", "b/shot.pdb", "a/shot.bsv",
+                              "a/bad.bsv"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(fixtures::ReadBytes(dir / "out/shot.BMP").size(), 54u + 16 * 48);
+  EXPECT_EQ(fixtures::ReadBytes(dir / "out/shot (2).BMP").size(), 54u + 16 * 96);
+  EXPECT_EQ(fixtures::ReadBytes(dir / "out/shot (3).BMP").size(), 54u + 32 * 48);
+  EXPECT_FALSE(fs::exists(dir.path() / "a/shot.pdb"));
+  EXPECT_FALSE(fs::exists(dir.path() / "b/shot.pdb"));
+  EXPECT_FALSE(fs::exists(dir.path() / "a/shot.bsv"));
+  EXPECT_TRUE(fs::exists(dir.path() / "a/bad.bsv"));
+}
+
+TEST(ConvertCli, FailedWritesKeepTheSource) {
+  TempFolder dir;
+  fixtures::WriteBytes(dir / "shot.pdb", fixtures::WrapAsPdb(Stream(16, 16)));
+  fixtures::WriteBytes(dir / "blocker", {1});
+  const RunResult r = Convert(dir, {"--delete-source", "-o", "blocker/out", "shot.pdb"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("blocker/out: cannot create the output folder"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "shot.pdb"));
+
+  // The BMP name is taken by a folder: this capture fails, the source stays.
+  fs::create_directory(dir.path() / "shot.BMP");
+  const RunResult taken = Convert(dir, {"--delete-source", "shot.pdb"});
+  EXPECT_EQ(taken.status, 1);
+  EXPECT_NE(taken.err.find("shot.pdb: "), std::string::npos) << taken.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "shot.pdb"));
+}
+
+TEST(ConvertCli, InfoDescribesAndWritesNothing) {
+  TempFolder dir;
+  fixtures::WriteBytes(dir / "tall.bsv", Stream(32, 48, 0, 16));
+  fixtures::WriteBytes(dir / "wide.pdb", fixtures::WrapAsPdb(Stream(48, 32, 3, 16)));
+  const RunResult r = Convert(dir, {"--info", "tall.bsv", "wide.pdb"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("tall.bsv: 32 x 48, 16 bits per pixel, 2 x 3 tiles of 16 x 16, 0 palette "
+                       "entries, 16 rows below the screen, screen area 32 x 32"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("wide.pdb: 48 x 32, 16 bits per pixel, 3 x 2 tiles of 16 x 16, 0 palette "
+                       "entries, 16 columns, moved to the left edge, screen area 32 x 32"),
+            std::string::npos)
+      << r.out;
+  EXPECT_FALSE(fs::exists(dir.path() / "tall.BMP"));
+}
+
+TEST(ConvertCli, CommandLineErrors) {
+  TempFolder dir;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{}, 2, "missing file operand"},
+      {{"--bogus", "a.pdb"}, 2, "unrecognized option '--bogus'"},
+      {{"--frame", "middle", "a.pdb"}, 2, "invalid frame 'middle'"},
+      {{"--frame-color", "12345G", "a.pdb"}, 2, "invalid colour '12345G'"},
+      {{"a.pdb", "-o"}, 2, "requires an argument"},
+      {{"--help"}, 0, "Usage: velkaron-convert [OPTION]... FILE..."},
+      {{"-V"}, 0, "velkaron-convert "},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Convert(dir, c.args);
+    EXPECT_EQ(r.status, c.status) << c.text;
+    EXPECT_NE((r.out + r.err).find(c.text), std::string::npos) << c.text << "\n" << r.out << r.err;
+  }
+}
+
+TEST(ConvertCli, SamplesConvert) {
+  TempFolder dir;
+  std::vector<std::string> args = {"--screen-only", "-o", "out"};
+  for (const auto& entry : fs::directory_iterator(VELKARON_SAMPLES_DIR)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("QVL", 0) == 0) args.push_back(entry.path().string());
+  }
+  ASSERT_GE(args.size(), 8u);
+  const RunResult r = Convert(dir, args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("5 files converted, 0 failed"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace velkaron

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "platform/paths.h"
+
+namespace velkaron {
+namespace {
+
+TEST(Paths, NamePartsFollowTheLastSeparatorAndDot) {
+  struct Case {
+    const char* path;
+    const char* name;
+    const char* dir;
+    const char* ext;
+    const char* bmp;
+  };
+  const Case cases[] = {
+      {"/a/b/capture01.PDB", "capture01.PDB", "/a/b", ".PDB", "/a/b/capture01.BMP"},
+      {"/a/b/noext", "noext", "/a/b", "", "/a/b/noext.BMP"},
+      {"/a.d/noext", "noext", "/a.d", "", "/a.d/noext.BMP"},
+      {".bsv", ".bsv", "", ".bsv", ".BMP"},
+      {"/x/a.b.c", "a.b.c", "/x", ".c", "/x/a.b.BMP"},
+      {"/x/dir/", "", "/x/dir", "", "/x/dir/.BMP"},
+      {"/x/画像.pdb", "画像.pdb", "/x", ".pdb", "/x/画像.BMP"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExtractFileName(c.path), c.name) << c.path;
+    EXPECT_EQ(ExtractFileDir(c.path), c.dir) << c.path;
+    EXPECT_EQ(ExtractFileExt(c.path), c.ext) << c.path;
+    EXPECT_EQ(ChangeFileExt(c.path, ".BMP"), c.bmp) << c.path;
+  }
+}
+
+TEST(Paths, AppFolderKeepsOnlyARootSeparator) {
+  EXPECT_EQ(AppFolderOf("/opt/velkaron/bin/velkaron"), "/opt/velkaron/bin");
+  EXPECT_EQ(AppFolderOf("/velkaron"), "/");
+  EXPECT_EQ(AppFolderOf("//velkaron"), "//");
+  EXPECT_EQ(AppFolderOf("/ツール/velkaron"), "/ツール");
+  EXPECT_EQ(IncludeTrailingSeparator("/out"), "/out/");
+  EXPECT_EQ(IncludeTrailingSeparator("/out/"), "/out/");
+}
+
+TEST(Paths, CompareTextFoldsAsciiLettersOnly) {
+  EXPECT_EQ(CompareText("/Data/Captures", "/data/CAPTURES"), 0);
+  EXPECT_NE(CompareText("/data/é", "/data/É"), 0);
+  EXPECT_NE(CompareText("/data", "/data/"), 0);
+  EXPECT_LT(CompareText("a", "b"), 0);
+}
+
+TEST(Paths, MasksMatchWholeNamesWithoutCase) {
+  struct Case {
+    const char* name;
+    const char* mask;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"/x/a.pdb", "*.pdb", true},      {"/x/A.PDB", "*.pdb", true},
+      {"/x/a.pdb.txt", "*.pdb", false}, {"/x/a.bsv", "*.pdb", false},
+      {"/x/.pdb", "*.pdb", true},       {"QVL0001.PDB", "QVL*.PDB", true},
+      {"qvl0001.pdb", "QVL*.PDB", true}, {"XQVL1.PDB", "QVL*.PDB", false},
+      {"a1.pdb", "a?.pdb", true},       {"a画.pdb", "a?.pdb", true},
+      {"ab.pdb", "[ab]b.pdb", true},    {"cb.pdb", "[a-b]b.pdb", false},
+      {"cb.pdb", "[!ab]b.pdb", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
+}
+
+}  // namespace
+}  // namespace velkaron

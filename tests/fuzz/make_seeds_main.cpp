@@ -1,0 +1,80 @@
+// Writes the seed inputs of every fuzz target into <root>/<target>/, made by
+// the fixture builder: good captures of every depth and broken variants.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "capture_builder.h"
+
+using namespace velkaron;
+using namespace velkaron::fixtures;
+
+namespace {
+
+using Seeds = std::map<std::string, Bytes>;
+
+Seeds PictureSeeds() {
+  Seeds seeds;
+  const Bitmap card = TestCard(16, 16);
+  for (int depth : {1, 2, 4, 8, 16}) {
+    seeds["depth" + std::to_string(depth)] =
+        EncodePicture(card, {.bits_per_pixel = depth, .tile_width = 8, .tile_height = 8});
+  }
+  seeds["strip_first"] = EncodePicture(
+      card, {.bits_per_pixel = 16, .tile_width = 8, .tile_height = 8, .layout_flags = 3, .strip_size = 4});
+  PictureSpec odd = EncodePictureSpec(card, {.bits_per_pixel = 1, .tile_width = 8, .tile_height = 8});
+  odd.tiles[0].row_bytes = 3;
+  odd.tiles[1].data_length = 2;
+  odd.tiles[2].row_count = 12;
+  odd.palette_count = 1;
+  seeds["odd_tiles"] = BuildPictureStream(odd);
+  PictureSpec wrong = EncodePictureSpec(card, {.bits_per_pixel = 8, .tile_width = 8, .tile_height = 8});
+  wrong.tiles[1].magic = {'B', 'X'};
+  seeds["second_tile_magic"] = BuildPictureStream(wrong);
+  seeds["twelve_bit"] = BuildPictureStream(
+      {.tile_width = 4, .tile_height = 4, .tiles_across = 1, .tiles_down = 1, .bits_per_pixel = 12,
+       .tiles = {TileSpec{.row_bytes = 6, .row_count = 4, .data = Bytes(24, 0xAB)}}});
+  seeds["empty_picture"] = BuildPictureStream({.tile_width = 4, .tile_height = 4});
+  return seeds;
+}
+
+Seeds FileSeeds() {
+  Seeds seeds;
+  for (const auto& [name, stream] : PictureSeeds()) {
+    seeds[name + "_bsv"] = stream;
+    seeds[name + "_pdb"] = WrapAsPdb(stream, {.record_size = 64});
+  }
+  const Bytes stream = PictureSeeds()["depth16"];
+  seeds["pdb_no_two_bytes"] = WrapAsPdb(stream, {.record_size = 100, .two_bytes_after_list = false});
+  seeds["pdb_broken_block"] = WrapAsPdb(stream, {.record_size = 100, .broken_block = 1});
+  seeds["pdb_app_info"] = WrapAsPdb(stream, {.app_info = Bytes(40, 7)});
+  seeds["pdb_count_too_big"] = WrapAsPdb(stream, {.record_size = 200, .forced_record_count = 9});
+  return seeds;
+}
+
+const std::map<std::string, std::function<Seeds()>>& Targets() {
+  static const std::map<std::string, std::function<Seeds()>> targets = {
+      {"decode_fuzz", PictureSeeds},
+      {"load_fuzz", FileSeeds},
+  };
+  return targets;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: velkaron-make-seeds ROOT [TARGET]\n");
+    return 2;
+  }
+  const std::filesystem::path root = argv[1];
+  for (const auto& [target, make] : Targets()) {
+    if (argc > 2 && target != argv[2]) continue;
+    const auto folder = root / target;
+    std::filesystem::create_directories(folder);
+    for (const auto& [name, bytes] : make()) WriteBytes((folder / name).string(), bytes);
+  }
+  return 0;
+}
