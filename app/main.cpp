@@ -1,0 +1,35 @@
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLocale>
+
+#include "app/application.h"
+#include "app/form.h"
+#include "platform/ui_services_qt.h"
+
+namespace {
+
+void RunProgram(velkaron::VelkaronApplication& app, velkaron::UiServices& ui) {
+  app.setWindowIcon(QIcon(":/velkaron/icon.png"));
+  velkaron::TForm1 Form1({
+      .CtrlHeldAtStart = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier),
+      .SystemJapanese = QLocale::system().language() == QLocale::Japanese,
+      .ExecutablePath = QCoreApplication::applicationFilePath().toStdString(),
+      .Ui = &ui,
+  });
+  Form1.show();
+  velkaron::QuitOnTerminationSignals(app);
+  app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Positions and sizes are in pixels, whatever the display's scale.
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  velkaron::VelkaronApplication app(argc, argv);
+  Q_INIT_RESOURCE(velkaron);
+  velkaron::QtUiServices ui;
+  app.SetUiServices(&ui);
+  velkaron::RunHandler(ui, [&] { RunProgram(app, ui); });
+  return 0;
+}

@@ -1,0 +1,134 @@
+#include "platform/ui_services_qt.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+#include <filesystem>
+#include <system_error>
+
+namespace velkaron {
+namespace {
+
+QString Text(const std::string& utf8) {
+  return QString::fromStdString(utf8);
+}
+
+QWidget* DialogParent() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return QApplication::activeWindow();
+}
+
+// "description|pattern|..." pairs as Qt name filters. A description that
+// already shows its pattern in brackets is used as it is.
+QStringList NameFilters(const std::string& filter) {
+  const QStringList parts = Text(filter).split(u'|');
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(u';', u' ');
+    filters << (parts[i].contains(u'(') ? parts[i] : parts[i] + " (" + patterns + ")");
+  }
+  return filters;
+}
+
+// A folder chooser in which a folder that does not exist may be typed:
+// after a yes to the question it is created together with its parents.
+class FolderDialog : public QFileDialog {
+ public:
+  FolderDialog(QWidget* parent, const QString& start, const FolderChooserOptions& options)
+      : QFileDialog(parent, QString(), start), options_(options) {
+    setFileMode(QFileDialog::Directory);
+    setOption(QFileDialog::ShowDirsOnly);
+    setOption(QFileDialog::DontUseNativeDialog, options.allow_create);
+  }
+
+ protected:
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    if (!options_.allow_create || chosen.isEmpty() || QDir(chosen.first()).exists()) {
+      QFileDialog::accept();
+      return;
+    }
+    if (options_.prompt &&
+        QMessageBox::question(this, "確認", "指定されたフォルダーは存在しません。作成しますか？",
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+      return;
+    }
+    if (options_.perform_create) {
+      std::error_code error;
+      std::filesystem::create_directories(chosen.first().toStdString(), error);
+    }
+    done(QDialog::Accepted);
+  }
+
+ private:
+  FolderChooserOptions options_;
+};
+
+}  // namespace
+
+void QtUiServices::Beep(BeepKind) {
+  QApplication::beep();
+}
+
+DialogAnswer QtUiServices::WarningOkCancel(const std::string& text) {
+  QMessageBox box(QMessageBox::Warning, "警告", Text(text), QMessageBox::NoButton, DialogParent());
+  QPushButton* ok = box.addButton("OK", QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton("キャンセル", QMessageBox::RejectRole);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == ok ? DialogAnswer::kOk : DialogAnswer::kCancel;
+}
+
+DialogAnswer QtUiServices::ShowMessageBox(const std::string& text, const std::string& caption,
+                                          MessageButtons buttons) {
+  QMessageBox box(QMessageBox::NoIcon, Text(caption), Text(text), QMessageBox::NoButton,
+                  DialogParent());
+  QPushButton* ok = box.addButton(QMessageBox::Ok);
+  if (buttons == MessageButtons::kOkCancel) box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+  box.setDefaultButton(ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+  return box.clickedButton() == ok ? DialogAnswer::kOk : DialogAnswer::kCancel;
+}
+
+std::optional<std::string> QtUiServices::SelectDirectory(const std::string& start,
+                                                         const FolderChooserOptions& options) {
+  FolderDialog dialog(DialogParent(), Text(start), options);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
+}
+
+std::optional<std::string> QtUiServices::SavePicture(const SavePictureRequest& request) {
+  QFileDialog dialog(DialogParent());
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setDirectory(Text(request.initial_folder));
+  dialog.setNameFilters(NameFilters(request.filter));
+  dialog.setDefaultSuffix(Text(request.default_extension));
+  dialog.selectFile(Text(request.file_name));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
+}
+
+std::optional<Rgb> QtUiServices::ChooseColor(Rgb initial) {
+  const QColor chosen =
+      QColorDialog::getColor(QColor(initial.red, initial.green, initial.blue), DialogParent());
+  if (!chosen.isValid()) return std::nullopt;
+  return Rgb{static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
+             static_cast<std::uint8_t>(chosen.blue())};
+}
+
+void QtUiServices::ShowError(const std::string& caption, const std::string& text) {
+  QMessageBox box(QMessageBox::Critical, Text(caption), Text(text), QMessageBox::Ok,
+                  DialogParent());
+  box.exec();
+}
+
+}  // namespace velkaron
