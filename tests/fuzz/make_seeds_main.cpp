@@ -7,6 +7,8 @@
 #include <string>
 
 #include "capture_builder.h"
+#include "platform/comma_text.h"
+#include "platform/ini_file.h"
 
 using namespace velkaron;
 using namespace velkaron::fixtures;
@@ -54,10 +56,47 @@ Seeds FileSeeds() {
   return seeds;
 }
 
+Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// Settings texts: one as the program writes it, and hand-edited ones with
+// every form the reader has a rule for.
+Seeds SettingsSeeds() {
+  IniFile written = IniFile::FromText("");
+  const std::string list = CommaText({"/media/palm card", "/home/me/caps", "/データ/写真 \"1\""});
+  written.WriteString("Save", "OutputFolder", "/home/me/out");
+  written.WriteString("CollFolList", "List", StoredCommaText(list));
+  written.WriteInteger("CollFolList", "NowSelect", 2);
+  written.WriteBool("Option", "DrawFrame", true);
+  written.WriteBool("Option", "FrameWithin", false);
+  written.WriteBool("Option", "ScreenOnly", true);
+  written.WriteInteger("Option", "FrameColor", 0x0000FF);
+  written.WriteBool("SaveOption", "AfterClear", true);
+  written.WriteBool("SaveOption", "AfterDelete", false);
+
+  Seeds seeds;
+  seeds["as_written"] = BytesOf(written.Text());
+  seeds["empty"] = Bytes();
+  seeds["hand_edited"] = BytesOf(
+      "\xEF\xBB\xBF; settings\r\n[ save ]\r\n  outputfolder = \"/a b\" \r\n\r\n"
+      "[Option]\r\nDrawFrame=yes\r\nFrameColor=$FF\r\n[option]\r\nDrawFrame=1\r\n"
+      "[SaveOption]\r\nAfterDelete=2");
+  seeds["integer_forms"] = BytesOf(
+      "[CollFolList]\nList=\nNowSelect=\" -5\"\n[Option]\nFrameColor=0x7FFFFFFF\n"
+      "DrawFrame=2147483648\nScreenOnly=$\nFrameWithin='0'\n");
+  seeds["list_faults"] = BytesOf("[CollFolList]\nList=/a,\"/b c\"d, \"/e\"\"f,\nNowSelect=-1\n");
+  seeds["duplicate_sections"] =
+      BytesOf("[CollFolList]\nList=/a,/b,\n[CollFolList]\nList=/c\nNowSelect=9\n[Save]\n[Save]\n");
+  const std::string long_list =
+      CommaText({std::string(3000, 'x') + " y", std::string(3000, 'z') + " w"});
+  seeds["long_list"] = BytesOf("[CollFolList]\nList=" + StoredCommaText(long_list) + "\n");
+  return seeds;
+}
+
 const std::map<std::string, std::function<Seeds()>>& Targets() {
   static const std::map<std::string, std::function<Seeds()>> targets = {
       {"decode_fuzz", PictureSeeds},
       {"load_fuzz", FileSeeds},
+      {"ini_fuzz", SettingsSeeds},
   };
   return targets;
 }
