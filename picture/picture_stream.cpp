@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace velkaron {
@@ -38,16 +40,49 @@ bool HasMagic(const std::uint8_t* p, char first, char second) {
   return p[0] == static_cast<std::uint8_t>(first) && p[1] == static_cast<std::uint8_t>(second);
 }
 
+// Pixels are handled as packed blue | green << 8 | red << 16.
+constexpr std::uint32_t kMissingEntry = 1u << 24;
+
 // 5-6-5 expansion: the new low bits repeat the component's own low bits.
-struct Expand565Tables {
-  std::array<std::uint8_t, 32> five{};
-  std::array<std::uint8_t, 64> six{};
-  constexpr Expand565Tables() {
-    for (int c = 0; c < 32; ++c) five[c] = static_cast<std::uint8_t>(c * 8 + c % 8);
-    for (int g = 0; g < 64; ++g) six[g] = static_cast<std::uint8_t>(g * 4 + g % 4);
+inline std::uint32_t Expand565(unsigned value) {
+  const unsigned r = value >> 11, g = (value >> 5) & 0x3F, b = value & 0x1F;
+  return ((b << 3) | (b & 7)) | (((g << 2) | (g & 3)) << 8) | (((r << 3) | (r & 7)) << 16);
+}
+
+// Every 16-bit value's colour, made once.
+const std::array<std::uint32_t, 65536>& Colours565() {
+  static const auto table = [] {
+    auto t = std::make_unique<std::array<std::uint32_t, 65536>>();
+    for (unsigned v = 0; v < 65536; ++v) (*t)[v] = Expand565(v);
+    return t;
+  }();
+  return *table;
+}
+
+inline void PutPixel3(std::uint8_t* out, std::uint32_t pixel) {
+  out[0] = static_cast<std::uint8_t>(pixel);
+  out[1] = static_cast<std::uint8_t>(pixel >> 8);
+  out[2] = static_cast<std::uint8_t>(pixel >> 16);
+}
+
+// Writes a pixel with one 4-byte store; the fourth byte lands on the next
+// pixel, which the caller writes afterwards.
+inline void PutPixel4(std::uint8_t* out, std::uint32_t pixel) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &pixel, 4);
+  } else {
+    PutPixel3(out, pixel);
   }
-};
-constexpr Expand565Tables kExpand565;
+}
+
+// Writes count pixels from pixel_at(x); the last one with an exact store so
+// nothing beyond the run is touched.
+template <typename PixelAt>
+inline void PutRun(std::uint8_t* out, std::int64_t count, PixelAt pixel_at) {
+  if (count <= 0) return;
+  for (std::int64_t x = 0; x + 1 < count; ++x, out += 3) PutPixel4(out, pixel_at(x));
+  PutPixel3(out, pixel_at(count - 1));
+}
 
 std::string TileName(std::int64_t index) { return "tile " + std::to_string(index + 1); }
 
@@ -67,6 +102,37 @@ class TileDrawer {
                            ? (stream.size() - kPictureHeaderSize) / kPaletteEntrySize
                            : 0) {}
 
+  // Reads the colours of every pixel value of a palette depth, and the
+  // pixels of every data byte. Values past PaletteCount take the stream
+  // bytes that lie there, tile headers included, so the tables are read
+  // again whenever a converted tile header lies in that range; nothing else
+  // in the stream changes while tiles are drawn.
+  void StartTile(std::int64_t header_position) {
+    const int depth = header_.BitsPerPixel;
+    if (depth != 1 && depth != 2 && depth != 4 && depth != 8) return;
+    const std::int64_t lookup_end = kPictureHeaderSize + kPaletteEntrySize * (std::int64_t{1} << depth);
+    if (tables_ready_ && header_position >= lookup_end) return;
+    tables_ready_ = true;
+    const std::uint8_t* palette = stream_.data() + kPictureHeaderSize;
+    for (std::size_t index = 0; index < (std::size_t{1} << depth); ++index) {
+      const std::uint8_t* e = palette + index * kPaletteEntrySize;
+      colours_[index] = index < palette_limit_
+                            ? std::uint32_t{e[3]} | (std::uint32_t{e[2]} << 8) | (std::uint32_t{e[1]} << 16)
+                            : kMissingEntry;
+    }
+    const unsigned per_byte = 8 / static_cast<unsigned>(depth);
+    const unsigned mask = (1u << depth) - 1;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      std::uint32_t missing = 0;
+      for (unsigned n = 0; n < per_byte; ++n) {
+        const std::uint32_t colour = colours_[(byte >> (8 - depth * (n + 1))) & mask];
+        PutPixel3(byte_pixels_[byte].data() + 3 * n, colour);
+        missing |= colour;
+      }
+      byte_missing_[byte] = (missing & kMissingEntry) != 0;
+    }
+  }
+
   // Draws one row of a tile; fails when it needs a byte outside the stream.
   Status DrawRow(const RowTarget& t, std::int16_t row_bytes) const {
     switch (header_.BitsPerPixel) {
@@ -85,30 +151,40 @@ class TileDrawer {
   }
 
   // Walks RowBytes bytes; surplus pixels may land in the next tile's columns
-  // and are dropped only past the bitmap's right edge. Palette indexes are
-  // not checked against PaletteCount: an index past the palette takes the
-  // stream bytes that lie there, whatever they hold.
+  // and are dropped only past the bitmap's right edge. Pixel values are not
+  // checked against PaletteCount.
   template <int Depth>
   Status DrawPaletteRow(const RowTarget& t, std::int16_t row_bytes) const {
     if (row_bytes <= 0) return Status::Ok();
     if (!InStream(t.start, row_bytes)) return Status::Fail("row data beyond the stream");
-    constexpr int kPerByte = 8 / Depth;
-    constexpr unsigned kMask = (1u << Depth) - 1;
+    constexpr std::int64_t kPerByte = 8 / Depth;
     const std::uint8_t* data = stream_.data() + t.start;
-    const std::uint8_t* palette = stream_.data() + kPictureHeaderSize;
-    const std::int64_t drawn = std::clamp<std::int64_t>(t.width - t.x0, 0,
-                                                         std::int64_t{row_bytes} * kPerByte);
+    const std::int64_t drawn = std::clamp<std::int64_t>(t.width - t.x0, 0, row_bytes * kPerByte);
+    const std::int64_t whole_bytes = drawn / kPerByte;
     std::uint8_t* out = t.row + t.x0 * 3;
-    for (std::int64_t x = 0; x < drawn; ++x, out += 3) {
-      const unsigned byte = data[x / kPerByte];
-      const unsigned shift = static_cast<unsigned>(8 - Depth * (1 + x % kPerByte));
-      const std::size_t index = (byte >> shift) & kMask;
-      if (index >= palette_limit_) return Status::Fail("palette entry beyond the stream");
-      const std::uint8_t* entry = palette + index * kPaletteEntrySize;
-      out[0] = entry[3];
-      out[1] = entry[2];
-      out[2] = entry[1];
+    bool missing = false;
+    if constexpr (Depth == 8) {
+      std::uint32_t flags = 0;
+      PutRun(out, drawn, [&](std::int64_t x) {
+        const std::uint32_t colour = colours_[data[x]];
+        flags |= colour;
+        return colour;
+      });
+      if (flags & kMissingEntry) return Status::Fail("palette entry beyond the stream");
+      return Status::Ok();
     }
+    for (std::int64_t b = 0; b < whole_bytes; ++b, out += 3 * kPerByte) {
+      std::memcpy(out, byte_pixels_[data[b]].data(), 3 * kPerByte);
+      missing |= byte_missing_[data[b]];
+    }
+    // The pixels of a byte that the right edge cuts.
+    for (std::int64_t n = 0; n < drawn - whole_bytes * kPerByte; ++n, out += 3) {
+      const unsigned shift = static_cast<unsigned>(8 - Depth * (n + 1));
+      const std::uint32_t colour = colours_[(data[whole_bytes] >> shift) & ((1u << Depth) - 1)];
+      PutPixel3(out, colour);
+      missing |= (colour & kMissingEntry) != 0;
+    }
+    if (missing) return Status::Fail("palette entry beyond the stream");
     return Status::Ok();
   }
 
@@ -119,19 +195,20 @@ class TileDrawer {
     if (pixels <= 0) return Status::Ok();
     if (!InStream(t.start, 2 * pixels)) return Status::Fail("row data beyond the stream");
     const std::uint8_t* data = stream_.data() + t.start;
-    std::uint8_t* out = t.row + t.x0 * 3;
-    for (std::int64_t x = 0; x < pixels; ++x, data += 2, out += 3) {
-      const unsigned value = (unsigned{data[0]} << 8) | data[1];
-      out[0] = kExpand565.five[value & 0x1F];
-      out[1] = kExpand565.six[(value >> 5) & 0x3F];
-      out[2] = kExpand565.five[value >> 11];
-    }
+    const std::uint32_t* colours = Colours565().data();
+    PutRun(t.row + t.x0 * 3, pixels, [data, colours](std::int64_t x) {
+      return colours[(unsigned{data[2 * x]} << 8) | data[2 * x + 1]];
+    });
     return Status::Ok();
   }
 
   std::span<std::uint8_t> stream_;
   PictureHeader header_;
   std::size_t palette_limit_;  // entries that lie wholly inside the stream
+  bool tables_ready_ = false;
+  std::array<std::uint32_t, 256> colours_{};
+  std::array<std::array<std::uint8_t, 24>, 256> byte_pixels_{};
+  std::array<bool, 256> byte_missing_{};
 };
 
 // Moves the rightmost S columns of every row to the left edge.
@@ -218,7 +295,7 @@ Status DecodePicture(std::span<std::uint8_t> stream, Bitmap& target, std::uint8_
   LayoutFlags = header.LayoutFlags;
   ScreenExtent = ScreenExtentOf(header, width, height);
 
-  const TileDrawer drawer(stream, header);
+  TileDrawer drawer(stream, header);
   const auto size = static_cast<std::int64_t>(stream.size());
   std::int64_t p = kPictureHeaderSize + std::int64_t{kPaletteEntrySize} * header.PaletteCount;
   std::int64_t tile_index = 0;
@@ -232,6 +309,7 @@ Status DecodePicture(std::span<std::uint8_t> stream, Bitmap& target, std::uint8_
       }
       SwapTileHeader(stream.data() + p);
       const TileHeader tile = ReadTileHeader(stream.data() + p);
+      drawer.StartTile(p);
       const std::int64_t data = p + kTileHeaderSize;
       RowTarget row{nullptr, header.TileWidth * j, width, 0};
       for (std::int64_t k = 0; k < tile.RowCount; ++k) {

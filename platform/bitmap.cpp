@@ -20,11 +20,6 @@ Status MeasureBitmap(std::int64_t width, std::int64_t height, BitmapLayout& layo
 
 namespace {
 
-// Fills the pixels of one row with white, leaving its padding bytes zero.
-void WhiteRow(std::uint8_t* row, std::int32_t width) {
-  std::memset(row, 0xFF, static_cast<std::size_t>(width) * 3);
-}
-
 }  // namespace
 
 Status Bitmap::Make(std::int64_t width, std::int64_t height, Bitmap& out) {
@@ -32,17 +27,16 @@ Status Bitmap::Make(std::int64_t width, std::int64_t height, Bitmap& out) {
   if (Status s = MeasureBitmap(width, height, layout); !s) return s;
   std::vector<std::uint8_t> pixels;
   try {
-    pixels.assign(layout.bytes, 0);
+    pixels.assign(layout.bytes, 0xFF);
   } catch (const std::bad_alloc&) {
     return Status::Fail("out of memory for the picture");
   }
+  // White pixels, zero padding.
   const std::size_t pixel_bytes = static_cast<std::size_t>(layout.width) * 3;
-  if (layout.bytes == 0) {
-    // Nothing to whiten.
-  } else if (pixel_bytes == layout.stride) {
-    std::memset(pixels.data(), 0xFF, pixels.size());
-  } else {
-    for (std::int32_t y = 0; y < layout.height; ++y) WhiteRow(pixels.data() + y * layout.stride, layout.width);
+  if (pixel_bytes != layout.stride) {
+    for (std::int32_t y = 0; y < layout.height; ++y) {
+      std::memset(pixels.data() + y * layout.stride + pixel_bytes, 0, layout.stride - pixel_bytes);
+    }
   }
   out.layout_ = layout;
   out.pixels_ = std::move(pixels);
