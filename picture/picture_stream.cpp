@@ -287,17 +287,26 @@ Status DecodePicture(std::span<std::uint8_t> stream, Bitmap& target, std::uint8_
   const PictureHeader header = ReadPictureHeader(stream.data());
   if (Status s = CheckPictureHeader(header); !s) return s;
 
-  Bitmap work;
   const std::int64_t width = std::int64_t{header.TileWidth} * header.TilesAcross;
   const std::int64_t height = std::int64_t{header.TileHeight} * header.TilesDown;
-  if (Status s = Bitmap::Make(width, height, work); !s) return s;
+  BitmapLayout layout;
+  if (Status s = MeasureBitmap(width, height, layout); !s) return s;
 
   LayoutFlags = header.LayoutFlags;
   ScreenExtent = ScreenExtentOf(header, width, height);
 
-  TileDrawer drawer(stream, header);
+  // Every tile takes at least its header's 16 bytes: a stream too short for
+  // that fails at some tile anyway, so the picture is not even made.
   const auto size = static_cast<std::int64_t>(stream.size());
   std::int64_t p = kPictureHeaderSize + std::int64_t{kPaletteEntrySize} * header.PaletteCount;
+  const std::int64_t tiles = std::int64_t{header.TilesAcross} * header.TilesDown;
+  if (p + tiles * static_cast<std::int64_t>(kTileHeaderSize) > size) {
+    return Status::Fail("stream too short for its " + std::to_string(tiles) + " tiles");
+  }
+  Bitmap work;
+  if (Status s = Bitmap::Make(width, height, work); !s) return s;
+
+  TileDrawer drawer(stream, header);
   std::int64_t tile_index = 0;
   for (std::int64_t i = 0; i < header.TilesDown; ++i) {
     for (std::int64_t j = 0; j < header.TilesAcross; ++j, ++tile_index) {
