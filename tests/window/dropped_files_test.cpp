@@ -1,0 +1,135 @@
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <filesystem>
+
+#include "capture_builder.h"
+#include "form_fixture.h"
+#include "platform/long_path.h"
+
+namespace velkaron {
+namespace {
+
+TEST_F(TForm1Test, DroppedCapturesAreListedByFileNameInDropOrder) {
+  Start(/*system_japanese=*/true);
+  const std::string a = WritePdb("a.pdb");
+  const std::string b = WriteFile("b.txt", "BD not a capture name");
+  const std::string c = WriteBsv("c.BSV");
+  ASSERT_TRUE(Drop({a, b, c}));
+  EXPECT_EQ(FilePaths(), (std::vector<std::string>{a, c}));
+  EXPECT_EQ(ListedTexts(), (std::vector<std::string>{"a.pdb", "c.BSV"}));
+  EXPECT_TRUE(ui.beeps.empty());
+  EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(TForm1Test, OnlyNamesEndingInPdbOrBsvWithCaptureContentAreTaken) {
+  struct Case {
+    const char* name;
+    const char* kind;  // "pdb", "bsv", "other-pdb" (another Palm database), "text", "folder"
+    bool listed;
+  };
+  const Case cases[] = {
+      {"SHOT.PDB", "pdb", true},        {"shot.Bsv", "bsv", true},
+      {"shot.pdb", "bsv", false},       {"shot.bsv", "pdb", false},
+      {"memo.pdb", "other-pdb", false}, {"notes.bsv", "text", false},
+      {"shot.pdbx", "pdb", false},      {"shot", "pdb", false},
+      {"album.pdb", "folder", false},   {"missing.pdb", "missing", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(/*system_japanese=*/false);
+    const std::string path = (folder / c.name).string();
+    std::filesystem::remove_all(path);
+    const std::string kind = c.kind;
+    if (kind == "pdb") WritePdb(c.name);
+    if (kind == "bsv") WriteBsv(c.name);
+    if (kind == "text") WriteFile(c.name, "Bits and bytes");
+    if (kind == "folder") std::filesystem::create_directory(path);
+    if (kind == "other-pdb") {
+      fixtures::PdbSpec other;
+      other.creator = {'m', 'e', 'm', 'o'};
+      fixtures::WriteBytes(
+          path,
+          fixtures::WrapAsPdb(fixtures::EncodePicture(fixtures::TestCard(160, 160), {}), other));
+    }
+    Drop({path});
+    EXPECT_EQ(FilePaths().size(), c.listed ? 1u : 0u);
+    if (c.listed) {
+      EXPECT_EQ(ListedTexts(), std::vector<std::string>{c.name});
+    }
+  }
+}
+
+TEST_F(TForm1Test, DropKeepsTheSelectionThePreviewAndTheSaveButton) {
+  Start(/*system_japanese=*/true);
+  ASSERT_TRUE(Drop({WritePdb("a.pdb")}));
+  ClickEntry(0);
+  ASSERT_TRUE(Drop({WriteBsv("b.bsv", 320, 160)}));
+  EXPECT_EQ(form->ListBox1->ItemIndex(), 0);
+  EXPECT_EQ(form->Image1->Picture().Width(), 160);
+  EXPECT_TRUE(form->SaveOneBtn->isEnabled());
+}
+
+TEST_F(TForm1Test, WindowTakesDragsOfLocalFilesOnlyAndAlwaysAsACopy) {
+  Start(/*system_japanese=*/true);
+  const std::string a = WritePdb("a.pdb");
+
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(a))});
+  QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+  QApplication::sendEvent(form.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  EXPECT_EQ(enter.dropAction(), Qt::CopyAction);  // never a move: the source file stays
+
+  EXPECT_FALSE(Drop({a}, Qt::MoveAction));
+
+  QMimeData remote;
+  remote.setUrls({QUrl("https://example.org/a.pdb")});
+  QDragEnterEvent remote_enter(QPoint(100, 100), Qt::CopyAction, &remote, Qt::LeftButton,
+                               Qt::NoModifier);
+  QApplication::sendEvent(form.get(), &remote_enter);
+  EXPECT_FALSE(remote_enter.isAccepted());
+  EXPECT_TRUE(FilePaths().empty());
+}
+
+TEST_F(TForm1Test, DropsOnAnyControlReachTheWindow) {
+  Start(/*system_japanese=*/true);
+  EXPECT_TRUE(form->acceptDrops());
+  // A control that took drops itself would keep them from the window.
+  for (const QWidget* control : form->findChildren<QWidget*>()) {
+    EXPECT_FALSE(control->acceptDrops())
+        << control->objectName().toStdString() << " " << control->metaObject()->className();
+  }
+}
+
+TEST(ExpandLongPath, ReplacesEachShortComponentFromTheEndUntilALookUpFails) {
+  std::vector<std::string> looked_up;
+  const LongNameLookup lookup = [&](const std::string& path) -> std::optional<std::string> {
+    looked_up.push_back(path);
+    if (path == R"(C:\DOCUME~1\CAPTUR~1\SCREEN~1.PDB)") return "ScreenShot.pdb";
+    if (path == R"(C:\DOCUME~1\CAPTUR~1)") return "CaptureFiles";
+    if (path == R"(C:\DOCUME~1)") return "Documents";
+    return std::nullopt;
+  };
+  EXPECT_EQ(ExpandLongPath(R"(C:\DOCUME~1\CAPTUR~1\SCREEN~1.PDB)", lookup),
+            R"(C:\Documents\CaptureFiles\ScreenShot.pdb)");
+  EXPECT_EQ(looked_up,
+            (std::vector<std::string>{R"(C:\DOCUME~1\CAPTUR~1\SCREEN~1.PDB)",
+                                      R"(C:\DOCUME~1\CAPTUR~1)", R"(C:\DOCUME~1)", "C:"}));
+}
+
+TEST(ExpandLongPath, KeepsANameWhoseFileIsGoneAndAnyLengthOfResult) {
+  const LongNameLookup nothing = [](const std::string&) { return std::nullopt; };
+  EXPECT_EQ(ExpandLongPath(R"(C:\OLD~1\SHOT~1.PDB)", nothing), R"(C:\OLD~1\SHOT~1.PDB)");
+
+  const std::string long_name(300, 'n');
+  const LongNameLookup grow = [&](const std::string& path) -> std::optional<std::string> {
+    if (path == R"(D:\SHOT~1.PDB)") return long_name;
+    return std::nullopt;
+  };
+  EXPECT_EQ(ExpandLongPath(R"(D:\SHOT~1.PDB)", grow), "D:\\" + long_name);
+}
+
+}  // namespace
+}  // namespace velkaron

@@ -1,0 +1,87 @@
+#include "form_fixture.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+#include <random>
+
+#include "capture_builder.h"
+
+namespace velkaron {
+
+TForm1Test::TForm1Test() {
+  std::random_device random;
+  folder = std::filesystem::temp_directory_path() /
+           ("velkaron_window_" + std::to_string(random()) + std::to_string(random()));
+  std::filesystem::create_directories(folder);
+}
+
+TForm1Test::~TForm1Test() {
+  form.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+void TForm1Test::Start(bool system_japanese, bool ctrl_held) {
+  form = std::make_unique<TForm1>(FormStart{.CtrlHeldAtStart = ctrl_held,
+                                            .SystemJapanese = system_japanese,
+                                            .ExecutablePath = executable_path,
+                                            .Ui = &ui});
+  form->show();
+}
+
+std::string TForm1Test::WritePdb(const std::string& name, int width, int height) {
+  const std::string path = (folder / name).string();
+  fixtures::WriteBytes(
+      path, fixtures::WrapAsPdb(fixtures::EncodePicture(fixtures::TestCard(width, height), {})));
+  return path;
+}
+
+std::string TForm1Test::WriteBsv(const std::string& name, int width, int height) {
+  const std::string path = (folder / name).string();
+  fixtures::WriteBytes(path, fixtures::EncodePicture(fixtures::TestCard(width, height), {}));
+  return path;
+}
+
+std::string TForm1Test::WriteFile(const std::string& name, const std::string& content) {
+  const std::string path = (folder / name).string();
+  fixtures::WriteBytes(path, fixtures::Bytes(content.begin(), content.end()));
+  return path;
+}
+
+bool TForm1Test::Drop(const std::vector<std::string>& paths, Qt::DropActions actions) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+  data.setUrls(urls);
+  const QPointF point(form->width() / 2.0, form->height() / 2.0);
+  QDragEnterEvent enter(point.toPoint(), actions, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.get(), &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(point, actions, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.get(), &drop);
+  return drop.isAccepted();
+}
+
+void TForm1Test::ClickEntry(int row, Qt::KeyboardModifiers modifiers) {
+  QListWidget* list = form->ListBox1;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                    list->visualItemRect(list->item(row)).center());
+}
+
+std::vector<std::string> TForm1Test::ListedTexts() const {
+  std::vector<std::string> texts;
+  for (int i = 0; i < form->ListBox1->count(); ++i) {
+    texts.push_back(form->ListBox1->item(i)->text().toStdString());
+  }
+  return texts;
+}
+
+std::vector<bool> TForm1Test::ListButtons() const {
+  return {form->SaveOneBtn->isEnabled(), form->OneClearBtn->isEnabled(),
+          form->SaveAllBtn->isEnabled(), form->ListClearBtn->isEnabled()};
+}
+
+}  // namespace velkaron

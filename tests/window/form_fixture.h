@@ -1,0 +1,61 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QToolButton>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/controls.h"
+#include "app/form.h"
+#include "scripted_ui_services.h"
+
+namespace velkaron {
+
+// A main window on the offscreen platform with scripted dialogs, and a
+// fresh folder for the capture files a test makes.
+class TForm1Test : public ::testing::Test {
+ protected:
+  TForm1Test();
+  ~TForm1Test() override;
+
+  // Builds the window as the program would start it.
+  void Start(bool system_japanese, bool ctrl_held = false);
+
+  // Capture files of our own making in the test folder; the full path.
+  std::string WritePdb(const std::string& name, int width = 160, int height = 160);
+  std::string WriteBsv(const std::string& name, int width = 160, int height = 160);
+  std::string WriteFile(const std::string& name, const std::string& content);
+
+  // Sends a drag of the files onto the window followed by the drop, as the
+  // file manager would; returns whether the window took the drag.
+  bool Drop(const std::vector<std::string>& paths, Qt::DropActions actions = Qt::CopyAction);
+
+  // A click on entry row of the list box, as the user makes it.
+  void ClickEntry(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  std::vector<std::string> ListedTexts() const;
+
+  // The form's own state.
+  const std::vector<std::string>& FilePaths() const { return form->FilePaths; }
+  bool JapaneseUi() const { return form->JapaneseUi; }
+  const std::string& AppFolder() const { return form->AppFolder; }
+  std::uint8_t LayoutFlags() const { return form->LayoutFlags; }
+  std::int32_t ScreenExtent() const { return form->ScreenExtent; }
+  void AddListEntry(const std::string& path, const std::string& text) {
+    form->AddListEntry(path, text);
+  }
+
+  // SaveOneBtn, OneClearBtn, SaveAllBtn, ListClearBtn enabled, in that order.
+  std::vector<bool> ListButtons() const;
+
+  std::filesystem::path folder;
+  std::string executable_path = "/opt/velkaron/bin/velkaron";
+  ScriptedUiServices ui;
+  std::unique_ptr<TForm1> form;
+};
+
+}  // namespace velkaron

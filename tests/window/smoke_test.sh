@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Starts the program under Xvfb, checks the window's client area and title,
+# closes it with its exit button and expects exit code 0.
+set -euo pipefail
+program=$1
+
+if [ -z "${SMOKE_INSIDE_XVFB:-}" ]; then
+  SMOKE_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+# An application folder of its own, so nothing is left beside the build.
+workdir=$(mktemp -d)
+trap 'rm -rf "$workdir"' EXIT
+cp "$program" "$workdir/velkaron"
+
+"$workdir/velkaron" &
+pid=$!
+
+window=""
+for _ in $(seq 1 100); do
+  window=$(xdotool search --onlyvisible --name '^Velkaron$' 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+if [ -z "$window" ]; then
+  echo "no window titled Velkaron appeared" >&2
+  kill "$pid" 2>/dev/null || true
+  exit 1
+fi
+
+info=$(xwininfo -id "$window")
+echo "$info"
+grep -q '"Velkaron"' <<<"$info" || { echo "wrong title" >&2; kill "$pid"; exit 1; }
+grep -q 'Width: 700$' <<<"$info" || { echo "client area is not 700 wide" >&2; kill "$pid"; exit 1; }
+grep -q 'Height: 524$' <<<"$info" || { echo "client area is not 524 high" >&2; kill "$pid"; exit 1; }
+
+# The exit button: 636, 491, 62 x 25.
+xdotool mousemove --window "$window" 667 503 click 1
+
+status=0
+for _ in $(seq 1 100); do
+  if ! kill -0 "$pid" 2>/dev/null; then break; fi
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "the exit button did not end the program" >&2
+  kill "$pid"
+  exit 1
+fi
+wait "$pid" || status=$?
+echo "exit code $status"
+exit "$status"

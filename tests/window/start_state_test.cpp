@@ -1,0 +1,148 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "form_fixture.h"
+
+namespace velkaron {
+namespace {
+
+struct ControlSpec {
+  const char* name;
+  int left, top, width, height;  // width 0: the control sizes itself to its text
+  const char* caption;
+  bool enabled;
+  bool visible;
+  int font_pixels;
+};
+
+// The window as it first appears on a Japanese system.
+const ControlSpec kControls[] = {
+    {"Image1", 18, 15, 320, 480, "", true, true, 12},
+    {"Shape1", 17, 14, 322, 482, "", false, true, 12},
+    {"SaveOneBtn", 351, 447, 166, 22, "BMPで保存...", false, true, 12},
+    {"SaveAllBtn", 351, 474, 166, 22, "BMPで全保存", false, true, 12},
+    {"LcPreviewLabel", 127, 1, 92, 12, "プレビュー", true, true, 12},
+    {"LcFilelistLabel", 444, 1, 158, 12, "ファイルリスト", true, true, 12},
+    {"ListClearBtn", 347, 186, 72, 22, "全クリアー...", false, true, 12},
+    {"LcCurSaveFolderLabel", 350, 354, 0, 0, "カレントセーブフォルダー：", true, true, 11},
+    {"SpeedButton4", 666, 369, 20, 22, "...", true, true, 12},
+    {"LcJpMemo2Label", 3, 503, 0, 0, nullptr, true, true, 13},
+    {"LcJpMemo1Label", 2, 502, 0, 0, nullptr, true, true, 13},
+    {"OneClearBtn", 423, 186, 64, 22, "クリアー", false, true, 12},
+    {"SpeedButton1", 633, -1, 62, 15, "About...", true, true, 12},
+    {"LcOptionLabel", 350, 408, 0, 0, "オプション：", true, true, 11},
+    {"LcOneTouchCollLabel", 350, 217, 0, 0, "ワンタッチ収集フォルダー：", true, true, 11},
+    {"AddCollectListBtn", 473, 212, 98, 19, "[フォルダー追加...]", true, true, 11},
+    {"CollectBtn", 405, 256, 231, 22, "上のフォルダーから収集", false, true, 12},
+    {"DeleteCollectListBtn", 572, 212, 119, 19, "[表示中項目削除...]", false, true, 11},
+    {"LcEnMemo2Label", 20, 497, 523, 33, nullptr, true, false, 13},
+    {"LcEnMemo1Label", 19, 496, 523, 33, nullptr, true, false, 13},
+    {"ListBox1", 347, 14, 329, 170, "", true, true, 12},
+    {"ExitBtn", 636, 491, 62, 25, "終了", true, true, 12},
+    {"Edit1", 408, 370, 254, 20, "Edit1", true, true, 12},
+    {"SaveAfterClearCB", 521, 445, 172, 17, "保存したらクリアー", true, true, 12},
+    {"GroupBox1", 409, 395, 253, 47, "", true, true, 12},
+    {"Bevel1", 165, 8, 18, 18, "", true, true, 12},
+    {"FrameColorShape", 167, 10, 15, 15, "", true, true, 12},
+    {"SaveOnFrameCB", 4, 10, 97, 17, "保存時に枠付け", true, true, 11},
+    {"FrameWithinCB", 103, 9, 56, 17, "内側", true, true, 11},
+    {"SaveOnScrOnlyCB", 4, 26, 139, 17, "スクリーン領域のみ保存", true, true, 11},
+    {"ComboBox1", 405, 232, 287, 20, "", true, true, 12},
+    {"SaveAfterDeleteCB", 521, 462, 171, 17, "保存後にPDBを削除", true, true, 12},
+};
+
+QString CaptionOf(const QWidget* control) {
+  if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
+  if (auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
+  if (auto* edit = qobject_cast<const QLineEdit*>(control)) return edit->text();
+  if (auto* group = qobject_cast<const QGroupBox*>(control)) return group->title();
+  return QString();
+}
+
+TEST_F(TForm1Test, EveryControlStartsWhereWithWhatAndHowTheWindowDesignSays) {
+  Start(/*system_japanese=*/true);
+  for (const ControlSpec& spec : kControls) {
+    SCOPED_TRACE(spec.name);
+    const auto* control = form->findChild<QWidget*>(spec.name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->pos(), QPoint(spec.left, spec.top));
+    if (spec.width > 0) {
+      EXPECT_EQ(control->size(), QSize(spec.width, spec.height));
+    }
+    if (spec.caption) {
+      EXPECT_EQ(CaptionOf(control).toStdString(), spec.caption);
+    }
+    EXPECT_EQ(control->isEnabled(), spec.enabled);
+    EXPECT_EQ(!control->isHidden(), spec.visible);
+    EXPECT_EQ(control->font().pixelSize(), spec.font_pixels);
+  }
+  EXPECT_EQ(form->windowTitle(), "Velkaron");
+  EXPECT_EQ(form->minimumSize(), QSize(700, 524));
+  EXPECT_EQ(form->maximumSize(), QSize(700, 524));
+  EXPECT_EQ(form->ListBox1->count(), 0);
+  EXPECT_EQ(form->ComboBox1->count(), 0);
+  for (QCheckBox* box : form->findChildren<QCheckBox*>()) EXPECT_FALSE(box->isChecked());
+  EXPECT_EQ(form->FrameColorShape->BrushColor(), QColor(Qt::black));
+  EXPECT_EQ(form->SavePictureDialog1.filter, "ビットマップ (*.bmp)|*.bmp");
+  EXPECT_EQ(form->SavePictureDialog1.default_extension, "bmp");
+}
+
+TEST_F(TForm1Test, RequestedFontsAreShownWithTheInstalledJapaneseFont) {
+  Start(/*system_japanese=*/true);
+  EXPECT_EQ(QFontInfo(form->ListBox1->font()).family(), "IPAPGothic");
+  EXPECT_EQ(QFontInfo(form->LcEnMemo1Label->font()).family(), "IPAPGothic");
+}
+
+TEST_F(TForm1Test, EachHintPairHasItsWhiteCopyBelowAndRightOfThePurpleOne) {
+  Start(/*system_japanese=*/true);
+  const QObjectList& stacking = form->children();
+  for (auto [white, purple] : {std::pair{form->LcJpMemo2Label, form->LcJpMemo1Label},
+                               std::pair{form->LcEnMemo2Label, form->LcEnMemo1Label}}) {
+    EXPECT_EQ(white->geometry(), purple->geometry().translated(1, 1));
+    EXPECT_EQ(white->text(), purple->text());
+    EXPECT_EQ(white->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(purple->palette().color(QPalette::WindowText), QColor(128, 0, 128));
+    EXPECT_LT(stacking.indexOf(white), stacking.indexOf(purple));  // drawn first
+  }
+}
+
+TEST_F(TForm1Test, TabKeyVisitsTheControlsInTheDesignedOrder) {
+  Start(/*system_japanese=*/true);
+  std::vector<std::string> order;
+  QWidget* widget = form->ListBox1;
+  do {
+    if (widget->focusPolicy() & Qt::TabFocus) order.push_back(widget->objectName().toStdString());
+    widget = widget->nextInFocusChain();
+  } while (widget != form->ListBox1 && order.size() < 50);
+  EXPECT_EQ(order, (std::vector<std::string>{"ListBox1", "ExitBtn", "Edit1", "SaveAfterClearCB",
+                                             "SaveOnFrameCB", "FrameWithinCB", "SaveOnScrOnlyCB",
+                                             "ComboBox1", "SaveAfterDeleteCB"}));
+}
+
+TEST_F(TForm1Test, AppFolderIsTheExecutablesFolder) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/opt/velkaron/bin/velkaron", "/opt/velkaron/bin"},
+      {"/velkaron", "/"},
+      {"/home/ユーザー/道具/velkaron", "/home/ユーザー/道具"},
+  };
+  for (const auto& [executable, expected] : cases) {
+    executable_path = executable;
+    Start(/*system_japanese=*/false);
+    EXPECT_EQ(AppFolder(), expected) << executable;
+  }
+}
+
+TEST_F(TForm1Test, ExitButtonClosesTheWindow) {
+  Start(/*system_japanese=*/true);
+  form->ExitBtn->click();
+  EXPECT_FALSE(form->isVisible());
+}
+
+}  // namespace
+}  // namespace velkaron

@@ -1,0 +1,97 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "form_fixture.h"
+
+namespace velkaron {
+namespace {
+
+struct CaptionSpec {
+  const char* control;
+  const char* japanese;
+  const char* english;
+};
+
+const CaptionSpec kCaptions[] = {
+    {"LcPreviewLabel", "プレビュー", "Preview"},
+    {"LcFilelistLabel", "ファイルリスト", "File list"},
+    {"LcOneTouchCollLabel", "ワンタッチ収集フォルダー：", "One-touch collect:"},
+    {"LcCurSaveFolderLabel", "カレントセーブフォルダー：", "Current Save Folder:"},
+    {"LcOptionLabel", "オプション：", "Option:"},
+    {"ListClearBtn", "全クリアー...", "All Clear..."},
+    {"OneClearBtn", "クリアー", "Clear"},
+    {"AddCollectListBtn", "[フォルダー追加...]", "[Add Folder...]"},
+    {"DeleteCollectListBtn", "[表示中項目削除...]", "[Delete display Folder...]"},
+    {"CollectBtn", "上のフォルダーから収集", "Collect Folder Contents !"},
+    {"SaveOnFrameCB", "保存時に枠付け", "Frame attach."},
+    {"FrameWithinCB", "内側", "Inside"},
+    {"SaveOnScrOnlyCB", "スクリーン領域のみ保存", "Confine to screen area"},
+    {"SaveOneBtn", "BMPで保存...", "It saves by BMP..."},
+    {"SaveAllBtn", "BMPで全保存", "All are saved by BMP"},
+    {"SaveAfterClearCB", "保存したらクリアー", "Clear, when saving."},
+    {"SaveAfterDeleteCB", "保存後にPDBを削除", "Delete 'PDB', whe saving."},
+    {"ExitBtn", "終了", "Exit"},
+};
+
+constexpr const char* kJapaneseHint =
+    "画像を確認/変換保存したい「.PDB」ファイルをウインドウ上にドラッグ＆ドロップしてください。"
+    "リストに追加されます。";
+constexpr const char* kEnglishHint =
+    "'Please drag and drop \".PDB\" file which wants to carry out check/conversion preservation "
+    "of the picture on a window. It is added to a list.";
+
+std::string CaptionOf(const QWidget* control) {
+  if (auto* label = qobject_cast<const QLabel*>(control)) return label->text().toStdString();
+  return qobject_cast<const QAbstractButton*>(control)->text().toStdString();
+}
+
+TEST_F(TForm1Test, LanguageFollowsTheSystemAndIsSwappedByCtrlHeldAtStart) {
+  struct Case {
+    bool system_japanese;
+    bool ctrl_held;
+    bool japanese;
+  };
+  for (const Case c : {Case{true, false, true}, Case{true, true, false}, Case{false, false, false},
+                       Case{false, true, true}}) {
+    SCOPED_TRACE(testing::Message()
+                 << "system Japanese " << c.system_japanese << ", Ctrl " << c.ctrl_held);
+    Start(c.system_japanese, c.ctrl_held);
+    EXPECT_EQ(JapaneseUi(), c.japanese);
+    for (const CaptionSpec& spec : kCaptions) {
+      EXPECT_EQ(CaptionOf(form->findChild<QWidget*>(spec.control)),
+                c.japanese ? spec.japanese : spec.english)
+          << spec.control;
+    }
+    EXPECT_EQ(!form->LcJpMemo1Label->isHidden(), c.japanese);
+    EXPECT_EQ(!form->LcJpMemo2Label->isHidden(), c.japanese);
+    EXPECT_EQ(!form->LcEnMemo1Label->isHidden(), !c.japanese);
+    EXPECT_EQ(!form->LcEnMemo2Label->isHidden(), !c.japanese);
+    EXPECT_EQ(form->LcJpMemo1Label->text().toStdString(), kJapaneseHint);
+    EXPECT_EQ(form->LcEnMemo1Label->text().toStdString(), kEnglishHint);
+    // Texts that both languages share.
+    EXPECT_EQ(form->windowTitle(), "Velkaron");
+    EXPECT_EQ(form->SpeedButton1->text(), "About...");
+    EXPECT_EQ(form->SpeedButton4->text(), "...");
+    EXPECT_EQ(form->SavePictureDialog1.filter, "ビットマップ (*.bmp)|*.bmp");
+  }
+}
+
+TEST_F(TForm1Test, SelfSizingLabelsGrowFromTheirLeftEdgeAndFixedOnesKeepTheirBox) {
+  Start(/*system_japanese=*/true);
+  const int japanese_width = form->LcOneTouchCollLabel->width();
+  Start(/*system_japanese=*/false);
+  for (QLabel* label : {static_cast<QLabel*>(form->LcOneTouchCollLabel),
+                        static_cast<QLabel*>(form->LcCurSaveFolderLabel),
+                        static_cast<QLabel*>(form->LcOptionLabel)}) {
+    EXPECT_EQ(label->x(), 350) << label->objectName().toStdString();
+    EXPECT_EQ(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
+  }
+  EXPECT_NE(form->LcOneTouchCollLabel->width(), japanese_width);
+  EXPECT_EQ(form->LcPreviewLabel->geometry(), QRect(127, 1, 92, 12));
+  EXPECT_EQ(form->LcFilelistLabel->geometry(), QRect(444, 1, 158, 12));
+  EXPECT_EQ(form->LcEnMemo1Label->geometry(), QRect(19, 496, 523, 33));
+}
+
+}  // namespace
+}  // namespace velkaron
