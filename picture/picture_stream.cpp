@@ -7,6 +7,11 @@
 #include <memory>
 #include <string>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VELKARON_SSSE3_ROWS 1
+#endif
+
 namespace velkaron {
 
 std::uint16_t SwapBytes16(std::uint16_t value) {
@@ -83,6 +88,45 @@ inline void PutRun(std::uint8_t* out, std::int64_t count, PixelAt pixel_at) {
   for (std::int64_t x = 0; x + 1 < count; ++x, out += 3) PutPixel4(out, pixel_at(x));
   PutPixel3(out, pixel_at(count - 1));
 }
+
+#ifdef VELKARON_SSSE3_ROWS
+// Expands 16-bit pixels eight at a time (16 bytes in, 24 bytes out) and
+// returns how many it did; the caller draws the rest.
+__attribute__((target("ssse3"))) std::int64_t ExpandRow565Ssse3(const std::uint8_t* data,
+                                                                 std::int64_t pixels,
+                                                                 std::uint8_t* out) {
+  const __m128i swap = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+  // Blue/green pairs and reds into B G R order: first 16 bytes, then 8.
+  const __m128i bg_low = _mm_setr_epi8(0, 1, -1, 2, 3, -1, 4, 5, -1, 6, 7, -1, 8, 9, -1, 10);
+  const __m128i r_low = _mm_setr_epi8(-1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1);
+  const __m128i bg_high = _mm_setr_epi8(11, -1, 12, 13, -1, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m128i r_high = _mm_setr_epi8(-1, 5, -1, -1, 6, -1, -1, 7, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m128i low5 = _mm_set1_epi16(0x1F), low6 = _mm_set1_epi16(0x3F);
+  const __m128i low3 = _mm_set1_epi16(0x07), low2 = _mm_set1_epi16(0x03);
+  std::int64_t x = 0;
+  for (; x + 8 <= pixels; x += 8, data += 16, out += 24) {
+    const __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data)), swap);
+    const __m128i r5 = _mm_srli_epi16(v, 11);
+    const __m128i g6 = _mm_and_si128(_mm_srli_epi16(v, 5), low6);
+    const __m128i b5 = _mm_and_si128(v, low5);
+    const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r5, 3), _mm_and_si128(r5, low3));
+    const __m128i g8 = _mm_or_si128(_mm_slli_epi16(g6, 2), _mm_and_si128(g6, low2));
+    const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b5, 3), _mm_and_si128(b5, low3));
+    const __m128i bg = _mm_or_si128(b8, _mm_slli_epi16(g8, 8));
+    const __m128i r = _mm_packus_epi16(r8, r8);
+    const __m128i first = _mm_or_si128(_mm_shuffle_epi8(bg, bg_low), _mm_shuffle_epi8(r, r_low));
+    const __m128i second = _mm_or_si128(_mm_shuffle_epi8(bg, bg_high), _mm_shuffle_epi8(r, r_high));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), second);
+  }
+  return x;
+}
+
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
 
 std::string TileName(std::int64_t index) { return "tile " + std::to_string(index + 1); }
 
@@ -195,8 +239,14 @@ class TileDrawer {
     if (pixels <= 0) return Status::Ok();
     if (!InStream(t.start, 2 * pixels)) return Status::Fail("row data beyond the stream");
     const std::uint8_t* data = stream_.data() + t.start;
+    std::uint8_t* out = t.row + t.x0 * 3;
+    std::int64_t done = 0;
+#ifdef VELKARON_SSSE3_ROWS
+    if (HasSsse3()) done = ExpandRow565Ssse3(data, pixels, out);
+#endif
     const std::uint32_t* colours = Colours565().data();
-    PutRun(t.row + t.x0 * 3, pixels, [data, colours](std::int64_t x) {
+    data += 2 * done;
+    PutRun(out + 3 * done, pixels - done, [data, colours](std::int64_t x) {
       return colours[(unsigned{data[2 * x]} << 8) | data[2 * x + 1]];
     });
     return Status::Ok();

@@ -55,6 +55,28 @@ TEST(DecodePicture, ExpandsFiveSixFiveByRepeatingLowBits) {
   }
 }
 
+TEST(DecodePicture, SixteenBitRowsOfEveryWidthExpandEveryValue) {
+  // Widths around the eight-pixel steps of the fast path, values spread
+  // over the whole 16-bit range.
+  std::uint32_t seed = 12345;
+  for (int width = 1; width <= 41; ++width) {
+    Bytes row;
+    std::vector<std::uint16_t> values;
+    for (int x = 0; x < width; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      const auto v = static_cast<std::uint16_t>(seed >> 8);
+      values.push_back(v);
+      row.push_back(static_cast<std::uint8_t>(v >> 8));
+      row.push_back(static_cast<std::uint8_t>(v));
+    }
+    Decoded d = Decode(BuildPictureStream(OneRow16(row)));
+    ASSERT_TRUE(d.status.ok()) << d.status.reason();
+    for (int x = 0; x < width; ++x) {
+      ASSERT_EQ(d.picture.Pixel(x, 0), fixtures::Expand565(values[x])) << "width " << width << " x " << x;
+    }
+  }
+}
+
 TEST(DecodePicture, PalettePixelsOfEveryDepth) {
   // One byte of data per row; the pixels' palette entries in packing order.
   struct Case {
