@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "temp_folder.h"
+
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,21 +17,11 @@ using Names = std::vector<std::string>;
 
 class FileSearch : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    folder_ = fs::temp_directory_path() /
-              ("velkaron-search-" + std::to_string(random()) + std::to_string(random()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
-
   void MakeFile(const std::string& name) const { std::ofstream(folder_ / name) << "x"; }
   std::string Base() const { return folder_.string() + "/"; }
 
-  fs::path folder_;
+  fixtures::TempFolder dir_;
+  const fs::path& folder_ = dir_.path();
 };
 
 TEST_F(FileSearch, YieldsMatchingRegularFilesInNameOrder) {
