@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
@@ -13,7 +14,8 @@ void RunProgram(velkaron::VelkaronApplication& app, velkaron::UiServices& ui) {
   velkaron::TForm1 Form1({
       .CtrlHeldAtStart = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier),
       .SystemJapanese = QLocale::system().language() == QLocale::Japanese,
-      .ExecutablePath = QCoreApplication::applicationFilePath().toStdString(),
+      .ExecutablePath =
+          QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString(),
       .Ui = &ui,
   });
   Form1.show();

@@ -12,7 +12,7 @@
 namespace velkaron {
 namespace {
 
-struct ControlSpec {
+struct ExpectedControl {
   const char* name;
   int left, top, width, height;  // width 0: the control sizes itself to its text
   const char* caption;
@@ -22,7 +22,7 @@ struct ControlSpec {
 };
 
 // The window as it first appears on a Japanese system.
-const ControlSpec kControls[] = {
+const ExpectedControl kControls[] = {
     {"Image1", 18, 15, 320, 480, "", true, true, 12},
     {"Shape1", 17, 14, 322, 482, "", false, true, 12},
     {"SaveOneBtn", 351, 447, 166, 22, "BMPで保存...", false, true, 12},
@@ -67,20 +67,20 @@ QString CaptionOf(const QWidget* control) {
 
 TEST_F(TForm1Test, EveryControlStartsWhereWithWhatAndHowTheWindowDesignSays) {
   Start(/*system_japanese=*/true);
-  for (const ControlSpec& spec : kControls) {
-    SCOPED_TRACE(spec.name);
-    const auto* control = form->findChild<QWidget*>(spec.name);
+  for (const ExpectedControl& expected : kControls) {
+    SCOPED_TRACE(expected.name);
+    const auto* control = form->findChild<QWidget*>(expected.name);
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->pos(), QPoint(spec.left, spec.top));
-    if (spec.width > 0) {
-      EXPECT_EQ(control->size(), QSize(spec.width, spec.height));
+    EXPECT_EQ(control->pos(), QPoint(expected.left, expected.top));
+    if (expected.width > 0) {
+      EXPECT_EQ(control->size(), QSize(expected.width, expected.height));
     }
-    if (spec.caption) {
-      EXPECT_EQ(CaptionOf(control).toStdString(), spec.caption);
+    if (expected.caption) {
+      EXPECT_EQ(CaptionOf(control).toStdString(), expected.caption);
     }
-    EXPECT_EQ(control->isEnabled(), spec.enabled);
-    EXPECT_EQ(!control->isHidden(), spec.visible);
-    EXPECT_EQ(control->font().pixelSize(), spec.font_pixels);
+    EXPECT_EQ(control->isEnabled(), expected.enabled);
+    EXPECT_EQ(!control->isHidden(), expected.visible);
+    EXPECT_EQ(control->font().pixelSize(), expected.font_pixels);
   }
   EXPECT_EQ(form->windowTitle(), "Velkaron");
   EXPECT_EQ(form->minimumSize(), QSize(700, 524));

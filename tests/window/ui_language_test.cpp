@@ -7,13 +7,13 @@
 namespace velkaron {
 namespace {
 
-struct CaptionSpec {
+struct CaptionPair {
   const char* control;
   const char* japanese;
   const char* english;
 };
 
-const CaptionSpec kCaptions[] = {
+const CaptionPair kCaptions[] = {
     {"LcPreviewLabel", "プレビュー", "Preview"},
     {"LcFilelistLabel", "ファイルリスト", "File list"},
     {"LcOneTouchCollLabel", "ワンタッチ収集フォルダー：", "One-touch collect:"},
@@ -58,10 +58,10 @@ TEST_F(TForm1Test, LanguageFollowsTheSystemAndIsSwappedByCtrlHeldAtStart) {
                  << "system Japanese " << c.system_japanese << ", Ctrl " << c.ctrl_held);
     Start(c.system_japanese, c.ctrl_held);
     EXPECT_EQ(JapaneseUi(), c.japanese);
-    for (const CaptionSpec& spec : kCaptions) {
-      EXPECT_EQ(CaptionOf(form->findChild<QWidget*>(spec.control)),
-                c.japanese ? spec.japanese : spec.english)
-          << spec.control;
+    for (const CaptionPair& pair : kCaptions) {
+      EXPECT_EQ(CaptionOf(form->findChild<QWidget*>(pair.control)),
+                c.japanese ? pair.japanese : pair.english)
+          << pair.control;
     }
     EXPECT_EQ(!form->LcJpMemo1Label->isHidden(), c.japanese);
     EXPECT_EQ(!form->LcJpMemo2Label->isHidden(), c.japanese);
