@@ -104,13 +104,8 @@ Status WriteCapture(const ConvertOptions& options, Bitmap& picture, std::uint8_t
     if (Status s = CutToScreenArea(picture, layout_flags, screen_extent); !s) return s;
   }
   if (options.frame == FrameMode::kNone) return WriteBmpFile(picture, target);
-  Bitmap framed;
-  if (Status s = MakeFramedCopy(picture, options.frame == FrameMode::kInside,
-                                options.frame_colour, framed);
-      !s) {
-    return s;
-  }
-  return WriteBmpFile(framed, target);
+  return WriteFramedBmpFile(picture, options.frame == FrameMode::kInside, options.frame_colour,
+                            target);
 }
 
 std::string StripText(const PictureHeader& h) {

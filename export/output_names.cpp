@@ -1,5 +1,7 @@
 #include "export/output_names.h"
 
+#include <filesystem>
+
 #include "platform/paths.h"
 
 namespace velkaron {
@@ -16,6 +18,12 @@ std::string RunOutputNames::Propose(const std::string& folder, const std::string
     path = stem + " (" + std::to_string(n) + ").BMP";
   }
   return path;
+}
+
+bool NamesSameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  std::error_code ec;
+  return std::filesystem::equivalent(PathFromUtf8(a), PathFromUtf8(b), ec);
 }
 
 }  // namespace velkaron

@@ -23,4 +23,8 @@ class RunOutputNames {
 // The proposed BMP file name of a source: its file name with ".BMP".
 std::string BmpNameFor(const std::string& source);
 
+// Whether the two paths name one file: the same text, or one existing file
+// reached by two names (links, "." and "..", a case-blind file system).
+bool NamesSameFile(const std::string& a, const std::string& b);
+
 }  // namespace velkaron

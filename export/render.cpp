@@ -1,5 +1,6 @@
 #include "export/render.h"
 
+#include "export/bmp_file.h"
 #include "picture/picture_stream.h"
 
 namespace velkaron {
@@ -47,6 +48,12 @@ Status MakeFramedCopy(const Bitmap& picture, bool within, Rgb colour, Bitmap& fr
   FrameRect(copy, frame, colour);
   framed = std::move(copy);
   return Status::Ok();
+}
+
+Status WriteFramedBmpFile(const Bitmap& picture, bool within, Rgb colour, const std::string& path) {
+  Bitmap framed;
+  if (Status s = MakeFramedCopy(picture, within, colour, framed); !s) return s;
+  return WriteBmpFile(framed, path);
 }
 
 }  // namespace velkaron

@@ -20,4 +20,8 @@ Status CutToScreenArea(Bitmap& picture, std::uint8_t LayoutFlags, std::int32_t S
 // higher).
 Status MakeFramedCopy(const Bitmap& picture, bool within, Rgb colour, Bitmap& framed);
 
+// Writes the framed copy of picture (see MakeFramedCopy) as a BMP file,
+// completely or not at all; picture itself is left as it is.
+Status WriteFramedBmpFile(const Bitmap& picture, bool within, Rgb colour, const std::string& path);
+
 }  // namespace velkaron

@@ -109,7 +109,7 @@ TEST(WriteBmpFile, LayoutOfFramedPictures) {
     Bitmap framed;
     ASSERT_TRUE(MakeFramedCopy(picture, c.within, Rgb{1, 2, 3}, framed).ok());
     const std::string path = dir / "out.bmp";
-    ASSERT_TRUE(WriteBmpFile(framed, path).ok());
+    ASSERT_TRUE(WriteFramedBmpFile(picture, c.within, Rgb{1, 2, 3}, path).ok());
     const fixtures::Bytes b = fixtures::ReadBytes(path);
     ASSERT_EQ(b.size(), c.file_size);
     EXPECT_EQ(b[0], 'B');
@@ -171,6 +171,40 @@ TEST(WriteBmpFile, WritesCompletelyOrNotAtAll) {
     ++files;
   }
   EXPECT_EQ(files, 2u);  // a.BMP and folder.BMP, no temporary files
+}
+
+TEST(WriteFramedBmpFile, FailsCleanlyAndLeavesThePicture) {
+  TempFolder dir;
+  fixtures::WriteBytes(dir / "file", {1});
+  const Bitmap picture = Positions(10, 3);
+  const Bitmap before = picture;
+  EXPECT_FALSE(WriteFramedBmpFile(picture, false, Rgb{}, dir / "file/a.BMP").ok());
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "file/a.BMP"));
+  ASSERT_TRUE(WriteFramedBmpFile(picture, false, Rgb{}, dir / "a.BMP").ok());
+  EXPECT_TRUE(picture == before);
+}
+
+TEST(NamesSameFile, SameTextOrOneFileByTwoNames) {
+  TempFolder dir;
+  fixtures::WriteBytes(dir / "a.pdb", {1});
+  fixtures::WriteBytes(dir / "b.pdb", {1});
+  std::filesystem::create_hard_link(dir / "a.pdb", dir / "hard.pdb");
+  std::filesystem::create_symlink(dir / "a.pdb", dir / "soft.pdb");
+  struct Case {
+    std::string a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {dir / "a.pdb", dir / "a.pdb", true},
+      {dir / "missing.pdb", dir / "missing.pdb", true},
+      {dir / "./a.pdb", dir / "a.pdb", true},
+      {dir / "hard.pdb", dir / "a.pdb", true},
+      {dir / "soft.pdb", dir / "a.pdb", true},
+      {dir / "b.pdb", dir / "a.pdb", false},
+      {dir / "a.BMP", dir / "a.pdb", false},
+      {dir / "missing.pdb", dir / "missing2.pdb", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NamesSameFile(c.a, c.b), c.same) << c.a << " " << c.b;
 }
 
 TEST(RunOutputNames, SameRunCollisionsGetNumberedNames) {
