@@ -217,6 +217,7 @@ void TForm1::RouteEvents() {
 
 void TForm1::FormCreate() {
   setAcceptDrops(true);
+  LoadSettings();
   JapaneseUi = system_japanese_;
   if (CtrlHeldAtStart) JapaneseUi = !JapaneseUi;
   ClearFileList();
@@ -224,6 +225,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormDestroy() {
+  SaveSettings();
   FilePaths.clear();
 }
 

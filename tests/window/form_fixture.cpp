@@ -16,6 +16,9 @@ TForm1Test::TForm1Test() {
   folder = std::filesystem::temp_directory_path() /
            ("velkaron_window_" + std::to_string(random()) + std::to_string(random()));
   std::filesystem::create_directories(folder);
+  // The window reads and writes its settings file beside the program, so the
+  // program lives in the test's own folder.
+  executable_path = (folder / "velkaron").string();
 }
 
 TForm1Test::~TForm1Test() {

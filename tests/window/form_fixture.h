@@ -53,7 +53,7 @@ class TForm1Test : public ::testing::Test {
   std::vector<bool> ListButtons() const;
 
   std::filesystem::path folder;
-  std::string executable_path = "/opt/velkaron/bin/velkaron";
+  std::string executable_path;  // "velkaron" in folder unless a test sets it
   ScriptedUiServices ui;
   std::unique_ptr<TForm1> form;
 };

@@ -45,7 +45,7 @@ const ExpectedControl kControls[] = {
     {"LcEnMemo1Label", 19, 496, 523, 33, nullptr, true, false, 13},
     {"ListBox1", 347, 14, 329, 170, "", true, true, 12},
     {"ExitBtn", 636, 491, 62, 25, "終了", true, true, 12},
-    {"Edit1", 408, 370, 254, 20, "Edit1", true, true, 12},
+    {"Edit1", 408, 370, 254, 20, nullptr, true, true, 12},  // the output folder read at start
     {"SaveAfterClearCB", 521, 445, 172, 17, "保存したらクリアー", true, true, 12},
     {"GroupBox1", 409, 395, 253, 47, "", true, true, 12},
     {"Bevel1", 165, 8, 18, 18, "", true, true, 12},
@@ -85,6 +85,7 @@ TEST_F(TForm1Test, EveryControlStartsWhereWithWhatAndHowTheWindowDesignSays) {
   EXPECT_EQ(form->windowTitle(), "Velkaron");
   EXPECT_EQ(form->minimumSize(), QSize(700, 524));
   EXPECT_EQ(form->maximumSize(), QSize(700, 524));
+  EXPECT_EQ(form->Edit1->text().toStdString(), AppFolder());
   EXPECT_EQ(form->ListBox1->count(), 0);
   EXPECT_EQ(form->ComboBox1->count(), 0);
   for (QCheckBox* box : form->findChildren<QCheckBox*>()) EXPECT_FALSE(box->isChecked());
@@ -126,10 +127,11 @@ TEST_F(TForm1Test, TabKeyVisitsTheControlsInTheDesignedOrder) {
 }
 
 TEST_F(TForm1Test, AppFolderIsTheExecutablesFolder) {
+  // The window writes its settings into its folder when it closes, so these
+  // stay inside the test's folder; AppFolderOf's own tests cover the root.
   const std::pair<std::string, std::string> cases[] = {
-      {"/opt/velkaron/bin/velkaron", "/opt/velkaron/bin"},
-      {"/velkaron", "/"},
-      {"/home/ユーザー/道具/velkaron", "/home/ユーザー/道具"},
+      {(folder / "velkaron").string(), folder.string()},
+      {(folder / "道具" / "velkaron").string(), (folder / "道具").string()},
   };
   for (const auto& [executable, expected] : cases) {
     executable_path = executable;

@@ -1,0 +1,67 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "app/controls.h"
+#include "app/form.h"
+#include "settings/settings_file.h"
+
+namespace velkaron {
+
+void TForm1::LoadSettings() {
+  try {
+    const IniFile ini(SettingsFilePath(AppFolder));
+    const StoredSettings s = ReadSettings(ini, AppFolder);
+    Edit1->setText(QString::fromStdString(s.OutputFolder));
+    ComboBox1->clear();
+    for (const std::string& folder : s.List) ComboBox1->addItem(QString::fromStdString(folder));
+    ComboBox1->setCurrentIndex(s.NowSelect);  // an index outside the list selects nothing
+    SaveOnFrameCB->setChecked(s.DrawFrame);
+    FrameWithinCB->setChecked(s.FrameWithin);
+    SaveOnScrOnlyCB->setChecked(s.ScreenOnly);
+    const Rgb colour = ColorOfValue(s.FrameColor);
+    FrameColorShape->SetBrushColor(QColor(colour.red, colour.green, colour.blue));
+    SaveAfterClearCB->setChecked(s.AfterClear);
+    SaveAfterDeleteCB->setChecked(s.AfterDelete);
+  } catch (...) {
+    // Settings are never worth a message: the controls not yet set keep
+    // their first state.
+  }
+  // A non-empty folder list always shows a folder.
+  if (ComboBox1->count() > 0 && ComboBox1->currentIndex() < 0) ComboBox1->setCurrentIndex(0);
+  ComboBox1->update();
+  const bool selected = ComboBox1->currentIndex() >= 0;
+  CollectBtn->setEnabled(selected);
+  DeleteCollectListBtn->setEnabled(selected);
+}
+
+void TForm1::SaveSettings() {
+  try {
+    StoredSettings s;
+    s.OutputFolder = Edit1->text().toStdString();
+    for (int i = 0; i < ComboBox1->count(); ++i) {
+      s.List.push_back(ComboBox1->itemText(i).toStdString());
+    }
+    s.NowSelect = ComboBox1->currentIndex();
+    s.DrawFrame = SaveOnFrameCB->isChecked();
+    s.FrameWithin = FrameWithinCB->isChecked();
+    s.ScreenOnly = SaveOnScrOnlyCB->isChecked();
+    const QColor colour = FrameColorShape->BrushColor();
+    s.FrameColor = ValueOfColor(Rgb{static_cast<std::uint8_t>(colour.red()),
+                                    static_cast<std::uint8_t>(colour.green()),
+                                    static_cast<std::uint8_t>(colour.blue())});
+    s.AfterClear = SaveAfterClearCB->isChecked();
+    s.AfterDelete = SaveAfterDeleteCB->isChecked();
+
+    IniFile ini(SettingsFilePath(AppFolder));
+    // A key that cannot be stored ends the writing; the keys before it are
+    // still put into the file.
+    WriteSettings(ini, s);
+    ini.UpdateFile();
+  } catch (...) {
+    // Nothing is reported when the settings cannot be kept.
+  }
+}
+
+}  // namespace velkaron
