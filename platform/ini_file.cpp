@@ -198,7 +198,7 @@ void IniFile::SetText(std::string_view text) {
   while (!text.empty()) {
     const std::size_t newline = text.find('\n');
     std::string_view body = text.substr(0, newline);
-    std::string ending;
+    std::string_view ending;
     if (newline != kNone) {
       ending = "\n";
       if (body.ends_with('\r')) {
@@ -206,7 +206,7 @@ void IniFile::SetText(std::string_view text) {
         ending = "\r\n";
       }
     }
-    lines_.push_back(Line{std::string(body), std::move(ending)});
+    lines_.push_back(Line{std::string(body), std::string(ending)});
     text.remove_prefix(newline == kNone ? text.size() : newline + 1);
   }
 }
@@ -278,12 +278,17 @@ Status IniFile::WriteString(std::string_view section, std::string_view key,
   if (HasLineBreak(value)) return Status::Fail("value holds a line break");
   changed_ = true;
 
-  const std::string key_line = std::string(key) + "=" + std::string(value);
+  std::string key_line(key);
+  key_line += '=';
+  key_line += value;
   const std::size_t section_line = FindSection(section);
   if (section_line == kNone) {
     // A new section goes at the end, set apart from what is there by a blank line.
     if (!lines_.empty() && !Trim(lines_.back().text).empty()) InsertLine(lines_.size(), "");
-    InsertLine(lines_.size(), "[" + std::string(section) + "]");
+    std::string header(1, '[');
+    header += section;
+    header += ']';
+    InsertLine(lines_.size(), std::move(header));
     InsertLine(lines_.size(), key_line);
     return Status::Ok();
   }
