@@ -22,6 +22,8 @@ struct StoredSettings {
   std::int32_t FrameColor = 0;    // [Option] red in the low byte: 0x00BBGGRR
   bool AfterClear = false;        // [SaveOption]
   bool AfterDelete = false;       // [SaveOption]
+
+  friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };
 
 // The settings file in the program's folder; the separator is put between
