@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -44,9 +48,26 @@ class FolderDialog : public QFileDialog {
     setFileMode(QFileDialog::Directory);
     setOption(QFileDialog::ShowDirsOnly);
     setOption(QFileDialog::DontUseNativeDialog, options.allow_create);
+    if (options.allow_create) {
+      // Qt greys out the accept button while the typed folder does not exist;
+      // here such a name is a folder to make, so the button stays usable.
+      if (auto* buttons = findChild<QDialogButtonBox*>()) {
+        choose_ = buttons->button(QDialogButtonBox::Open);
+      }
+      name_edit_ = findChild<QLineEdit*>("fileNameEdit");
+      if (choose_ && name_edit_) choose_->installEventFilter(this);
+    }
   }
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == choose_ && event->type() == QEvent::EnabledChange && !choose_->isEnabled() &&
+        NamesNewFolder()) {
+      choose_->setEnabled(true);
+    }
+    return QFileDialog::eventFilter(watched, event);
+  }
+
   void accept() override {
     const QStringList chosen = selectedFiles();
     if (!options_.allow_create || chosen.isEmpty() || QDir(chosen.first()).exists()) {
@@ -66,7 +87,15 @@ class FolderDialog : public QFileDialog {
   }
 
  private:
+  bool NamesNewFolder() const {
+    if (name_edit_->text().trimmed().isEmpty()) return false;
+    const QStringList chosen = selectedFiles();
+    return !chosen.isEmpty() && !QFileInfo::exists(chosen.first());
+  }
+
   FolderChooserOptions options_;
+  QPushButton* choose_ = nullptr;
+  QLineEdit* name_edit_ = nullptr;
 };
 
 }  // namespace

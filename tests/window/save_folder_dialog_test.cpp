@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+
+#include "capture_builder.h"
+#include "platform/ui_services_qt.h"
+#include "temp_folder.h"
+
+namespace velkaron {
+namespace {
+
+// Runs act on the folder dialog once it is up; a dialog still open after
+// that is cancelled, so a test never hangs.
+std::optional<std::string> ChooseFolder(const std::string& start,
+                                        const std::function<void(QFileDialog&)>& act) {
+  QTimer::singleShot(0, [act] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    act(*dialog);
+    QTimer::singleShot(0, [dialog] {
+      if (QApplication::activeModalWidget() == dialog) dialog->reject();
+    });
+  });
+  QtUiServices ui;
+  return ui.SelectDirectory(start, FolderChooserOptions{});
+}
+
+// Answers the confirmation that comes up for a new folder.
+void AnswerConfirmation(QMessageBox::StandardButton answer, bool* asked) {
+  QTimer::singleShot(0, [answer, asked] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    *asked = box != nullptr;
+    if (box) box->button(answer)->click();
+  });
+}
+
+QPushButton* ChooseButton(QFileDialog& dialog) {
+  return dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+}
+
+TEST(FolderChooserDialog, ATypedNewFolderIsMadeWithItsParentsAfterAYes) {
+  fixtures::TempFolder dir;
+  const std::filesystem::path wanted = dir.path() / "new" / "deeper";
+  bool asked = false;
+  const auto chosen = ChooseFolder(dir.path().string(), [&](QFileDialog& dialog) {
+    dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(wanted.string()));
+    ASSERT_TRUE(ChooseButton(dialog)->isEnabled());
+    AnswerConfirmation(QMessageBox::Yes, &asked);
+    QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+  });
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(chosen, wanted.string());
+  EXPECT_TRUE(std::filesystem::is_directory(wanted));
+}
+
+TEST(FolderChooserDialog, ANoKeepsTheDialogOpenAndMakesNothing) {
+  fixtures::TempFolder dir;
+  bool asked = false;
+  bool still_open = false;
+  const auto chosen = ChooseFolder(dir.path().string(), [&](QFileDialog& dialog) {
+    dialog.findChild<QLineEdit*>("fileNameEdit")->setText("new");
+    AnswerConfirmation(QMessageBox::No, &asked);
+    ChooseButton(dialog)->click();
+    still_open = dialog.isVisible();
+  });
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(still_open);
+  EXPECT_EQ(chosen, std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "new"));
+}
+
+TEST(FolderChooserDialog, AFileIsNoFolderToChoose) {
+  fixtures::TempFolder dir;
+  fixtures::WriteBytes(dir / "file", {1});
+  bool enabled = true;
+  ChooseFolder(dir.path().string(), [&](QFileDialog& dialog) {
+    dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(dir / "file"));
+    enabled = ChooseButton(dialog)->isEnabled();
+  });
+  EXPECT_FALSE(enabled);
+}
+
+}  // namespace
+}  // namespace velkaron
