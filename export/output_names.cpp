@@ -10,6 +10,10 @@ std::string BmpNameFor(const std::string& source) {
   return ChangeFileExt(ExtractFileName(source), ".BMP");
 }
 
+bool RunOutputNames::CaseBlindLess::operator()(const std::string& a, const std::string& b) const {
+  return CompareText(a, b) < 0;
+}
+
 std::string RunOutputNames::Propose(const std::string& folder, const std::string& source) const {
   const std::string name = BmpNameFor(source);
   std::string path = folder + name;

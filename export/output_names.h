@@ -8,7 +8,8 @@ namespace velkaron {
 // BMP names for one save-all run. A capture's BMP takes its file name with
 // the extension replaced by ".BMP"; a name this run has already written is
 // never written again, the later capture gets "stem (2).BMP", "stem (3).BMP"
-// and so on instead.
+// and so on instead. Names that differ only in ASCII case count as the same,
+// since they are one file on a case-blind file system.
 class RunOutputNames {
  public:
   // The path to write for source in folder (which ends in a separator).
@@ -17,7 +18,10 @@ class RunOutputNames {
   void Claim(const std::string& path) { written_.insert(path); }
 
  private:
-  std::set<std::string> written_;
+  struct CaseBlindLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+  };
+  std::set<std::string, CaseBlindLess> written_;
 };
 
 // The proposed BMP file name of a source: its file name with ".BMP".

@@ -217,7 +217,7 @@ TEST(RunOutputNames, SameRunCollisionsGetNumberedNames) {
       {"/in/a.pdb", "/out/a.BMP"},    {"/in2/a.pdb", "/out/a (2).BMP"},
       {"/in/a.bsv", "/out/a (3).BMP"}, {"/in/b.PDB", "/out/b.BMP"},
       {"/in/noext", "/out/noext.BMP"}, {"/in/x.y.pdb", "/out/x.y.BMP"},
-      {"/in/.bsv", "/out/.BMP"},
+      {"/in/.bsv", "/out/.BMP"},      {"/in3/A.PDB", "/out/A (4).BMP"},
   };
   for (const Step& s : steps) {
     const std::string path = names.Propose("/out/", s.source);
