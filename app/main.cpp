@@ -11,6 +11,9 @@ namespace {
 
 void RunProgram(velkaron::VelkaronApplication& app, velkaron::UiServices& ui) {
   app.setWindowIcon(QIcon(":/velkaron/icon.png"));
+  // Before the window exists: a stop request that comes early waits for the
+  // event loop, which then ends in order and writes the settings.
+  velkaron::QuitOnTerminationSignals(app);
   velkaron::TForm1 Form1({
       .CtrlHeldAtStart = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier),
       .SystemJapanese = QLocale::system().language() == QLocale::Japanese,
@@ -19,7 +22,6 @@ void RunProgram(velkaron::VelkaronApplication& app, velkaron::UiServices& ui) {
       .Ui = &ui,
   });
   Form1.show();
-  velkaron::QuitOnTerminationSignals(app);
   app.exec();
 }
 

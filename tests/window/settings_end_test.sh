@@ -8,7 +8,7 @@ program=$1
 close_helper=$2
 
 if [ -z "${SETTINGS_END_INSIDE_XVFB:-}" ]; then
-  SETTINGS_END_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  SETTINGS_END_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
 fi
 
 # The settings file lies beside the program, so the program gets a folder of
