@@ -62,7 +62,11 @@ QToolButton* LinkButton(QWidget* parent, const char* name, int left, int top, in
   button->setAutoRaise(true);
   button->setCursor(Qt::PointingHandCursor);
   SetFontPixelSize(button, 11);
-  SetTextColour(button, QPalette::ButtonText, kBlue);
+  // Blue while enabled; a disabled one greys out like any other button.
+  QPalette palette = button->palette();
+  palette.setColor(QPalette::Active, QPalette::ButtonText, kBlue);
+  palette.setColor(QPalette::Inactive, QPalette::ButtonText, kBlue);
+  button->setPalette(palette);
   return button;
 }
 
@@ -90,6 +94,9 @@ TForm1::TForm1(const FormStart& start)
 }
 
 TForm1::~TForm1() {
+  // The window goes away first; the controls keep their state for the
+  // settings.
+  hide();
   RunHandler(ui_, [this] { FormDestroy(); });
 }
 
