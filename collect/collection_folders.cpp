@@ -7,12 +7,6 @@
 namespace velkaron {
 namespace {
 
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
-
 struct CapturePattern {
   const char* mask;
   bool (*check)(const std::string& path);
@@ -27,7 +21,7 @@ constexpr CapturePattern kCapturePatterns[] = {
 }  // namespace
 
 std::vector<CollectedFile> CollectCaptureFiles(const std::string& folder) {
-  const std::string base = folder + kSeparator;
+  const std::string base = folder + kPathSeparator;
   std::vector<CollectedFile> found;
   for (const CapturePattern& pattern : kCapturePatterns) {
     for (std::string& name : FindFiles(base, pattern.mask)) {

@@ -66,11 +66,7 @@ std::string ChangeFileExt(std::string_view path, std::string_view ext) {
 
 std::string IncludeTrailingSeparator(std::string_view folder) {
   std::string result(folder);
-#ifdef _WIN32
-  if (result.empty() || result.back() != '\\') result += '\\';
-#else
-  if (result.empty() || result.back() != '/') result += '/';
-#endif
+  if (result.empty() || result.back() != kPathSeparator) result += kPathSeparator;
   return result;
 }
 

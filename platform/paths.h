@@ -12,6 +12,12 @@ namespace velkaron {
 // ('\\' and ':' on Windows). UTF-8 never uses a byte below 0x80 inside a
 // multi-byte character, so no part of one is ever taken for a separator.
 
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
 bool IsPathSeparator(char c);
 
 // What follows the last separator.

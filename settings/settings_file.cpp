@@ -1,15 +1,10 @@
 #include "settings/settings_file.h"
 
 #include "platform/comma_text.h"
+#include "platform/paths.h"
 
 namespace velkaron {
 namespace {
-
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
 
 constexpr std::string_view kSave = "Save";
 constexpr std::string_view kCollFolList = "CollFolList";
@@ -20,7 +15,7 @@ constexpr std::string_view kSaveOption = "SaveOption";
 
 std::string SettingsFilePath(std::string_view app_folder) {
   std::string path(app_folder);
-  path += kSeparator;
+  path += kPathSeparator;
   path += "Velkaron.ini";
   return path;
 }
