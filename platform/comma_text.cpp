@@ -99,7 +99,10 @@ std::vector<std::string> ParseCommaText(std::string_view text) {
 std::string StoredCommaText(std::string_view comma_text) {
   if (!comma_text.empty() && (comma_text.front() == '"' || comma_text.front() == '\'') &&
       comma_text.back() == comma_text.front()) {
-    return "\"" + std::string(comma_text) + "\"";
+    std::string stored(1, '"');
+    stored += comma_text;
+    stored += '"';
+    return stored;
   }
   return std::string(comma_text);
 }

@@ -27,9 +27,16 @@ struct RunResult {
 };
 
 std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
+  std::string q(1, '\'');
+  for (char c : s) {
+    if (c == '\'') {
+      q += "'\\''";
+    } else {
+      q += c;
+    }
+  }
+  q += '\'';
+  return q;
 }
 
 std::string Slurp(const std::string& path) {
@@ -41,10 +48,19 @@ std::string Slurp(const std::string& path) {
 
 // Runs the converter in folder cwd with the given arguments.
 RunResult Convert(const TempFolder& cwd, const std::vector<std::string>& args) {
-  std::string command = "cd " + Quote(cwd.path().string()) + " && " + Quote(VELKARON_CONVERT_PATH);
-  for (const std::string& a : args) command += " " + Quote(a);
+  std::string command = "cd ";
+  command += Quote(cwd.path().string());
+  command += " && ";
+  command += Quote(VELKARON_CONVERT_PATH);
+  for (const std::string& a : args) {
+    command += ' ';
+    command += Quote(a);
+  }
   const std::string out = cwd / ".out", err = cwd / ".err";
-  command += " >" + Quote(out) + " 2>" + Quote(err);
+  command += " >";
+  command += Quote(out);
+  command += " 2>";
+  command += Quote(err);
   RunResult r;
   const int raw = std::system(command.c_str());
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -114,7 +114,8 @@ TEST_F(SaveAllTest, ReportsTheCountsInTheInterfaceLanguage) {
       Paths written;
       std::size_t broken = 0;
       for (std::size_t i = 0; c.entries[i] != '\0'; ++i) {
-        const std::string name = "c" + std::to_string(i);
+        std::string name(1, 'c');
+        name += std::to_string(i);
         if (c.entries[i] == 'b') {
           ListBrokenCapture(name + ".pdb");
           ++broken;

@@ -89,8 +89,13 @@ TEST_F(SettingsTest, StartsFromUnusualFiles) {
   std::string long_list;
   std::vector<std::string> long_folders;
   for (int i = 0; i < 100; ++i) {
-    long_folders.push_back("/captures/folder " + std::to_string(i));
-    long_list += (i ? "," : "") + ("\"" + long_folders.back() + "\"");
+    std::string folder = "/captures/folder ";
+    folder += std::to_string(i);
+    long_folders.push_back(folder);
+    if (i) long_list += ',';
+    long_list += '"';
+    long_list += folder;
+    long_list += '"';
   }
   ASSERT_GT(long_list.size(), 2047u);
   struct Case {
