@@ -26,7 +26,8 @@ void BM_Decode(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
   const int depth = static_cast<int>(state.range(2));
-  const std::vector<std::uint8_t> original = MakeStream(width, height, depth, static_cast<int>(state.range(3)));
+  const std::vector<std::uint8_t> original =
+      MakeStream(width, height, depth, static_cast<int>(state.range(3)));
   std::vector<std::uint8_t> stream(original.size());
   Bitmap picture;
   std::uint8_t flags = 0;

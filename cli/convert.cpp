@@ -52,10 +52,14 @@ bool ParseColour(const std::string& text, Rgb& colour) {
   unsigned value = 0;
   for (char c : text) {
     int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else return false;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return false;
     value = value * 16 + static_cast<unsigned>(digit);
   }
   colour = Rgb{static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
@@ -120,11 +124,10 @@ void PrintFacts(std::ostream& out, const std::string& path, const PictureFacts& 
   const PictureHeader& h = f.header;
   const bool side = h.LayoutFlags & kSideStrip;
   out << path << ": " << f.width << " x " << f.height << ", " << int{h.BitsPerPixel}
-      << " bits per pixel, " << h.TilesAcross << " x " << h.TilesDown << " tiles of "
-      << h.TileWidth << " x " << h.TileHeight << ", " << h.PaletteCount
-      << " palette entries, " << StripText(h) << ", screen area "
-      << (side ? std::to_string(f.screen_extent) : std::to_string(f.width)) << " x "
-      << (side ? std::to_string(f.height) : std::to_string(f.screen_extent)) << "\n";
+      << " bits per pixel, " << h.TilesAcross << " x " << h.TilesDown << " tiles of " << h.TileWidth
+      << " x " << h.TileHeight << ", " << h.PaletteCount << " palette entries, " << StripText(h)
+      << ", screen area " << (side ? std::to_string(f.screen_extent) : std::to_string(f.width))
+      << " x " << (side ? std::to_string(f.height) : std::to_string(f.screen_extent)) << "\n";
 }
 
 Status DescribeCapture(std::ostream& out, const std::string& path) {
@@ -170,9 +173,12 @@ int ParseCommandLine(const std::vector<std::string>& args, ConvertOptions& optio
       if (!TakeValue(args, i, arg, "--frame", "", value)) {
         return UsageError(err, "option '--frame' requires an argument");
       }
-      if (value == "inside") options.frame = FrameMode::kInside;
-      else if (value == "around") options.frame = FrameMode::kAround;
-      else return UsageError(err, "invalid frame '" + value + "' (use 'inside' or 'around')");
+      if (value == "inside")
+        options.frame = FrameMode::kInside;
+      else if (value == "around")
+        options.frame = FrameMode::kAround;
+      else
+        return UsageError(err, "invalid frame '" + value + "' (use 'inside' or 'around')");
     } else if (NamesOption(arg, "--frame-color")) {
       std::string value;
       if (!TakeValue(args, i, arg, "--frame-color", "", value)) {
@@ -203,8 +209,10 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
 
   if (options.info) {
     for (const std::string& path : options.files) {
-      if (Status s = DescribeCapture(out, path); !s) report(path, s);
-      else ++done;
+      if (Status s = DescribeCapture(out, path); !s)
+        report(path, s);
+      else
+        ++done;
     }
     return failed == 0 ? kExitConverted : kExitSomeFailed;
   }

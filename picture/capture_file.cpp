@@ -27,7 +27,9 @@ bool ReadAt(std::FILE* file, std::uint64_t position, void* into, std::size_t cou
   return SeekTo(file, position) && std::fread(into, 1, count, file) == count;
 }
 
-std::string RecordName(std::size_t index) { return "record " + std::to_string(index + 1); }
+std::string RecordName(std::size_t index) {
+  return "record " + std::to_string(index + 1);
+}
 
 // One record's data block header: the "DBLK" magic and the payload length.
 Status ReadDataBlockHeader(std::FILE* file, std::uint32_t record_offset, std::size_t index,
@@ -110,7 +112,7 @@ bool HasBytesAt(std::FILE* file, std::uint64_t offset, const char* magic, std::s
 
 CaptureKind CaptureKindOf(const std::string& path) {
   return SameText(ExtractFileExt(path), ".BSV") ? CaptureKind::kBareStream
-                                                 : CaptureKind::kPalmDatabase;
+                                                : CaptureKind::kPalmDatabase;
 }
 
 void SwapPdbHeader(std::uint8_t* header) {
@@ -125,9 +127,8 @@ std::uint16_t PdbRecordCount(const std::uint8_t* converted_header) {
   return static_cast<std::uint16_t>(converted_header[76] | (converted_header[77] << 8));
 }
 
-Status ReadRecordBlocks(std::FILE* file, std::span<std::uint8_t> buffer,
-                        std::uint16_t RecordCount, std::span<const std::uint8_t> record_list,
-                        std::size_t& gathered) {
+Status ReadRecordBlocks(std::FILE* file, std::span<std::uint8_t> buffer, std::uint16_t RecordCount,
+                        std::span<const std::uint8_t> record_list, std::size_t& gathered) {
   gathered = 0;
   for (std::size_t i = 0; i < RecordCount; ++i) {
     if ((i + 1) * kPdbRecordEntrySize > record_list.size()) {

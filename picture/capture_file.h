@@ -37,9 +37,8 @@ std::uint16_t PdbRecordCount(const std::uint8_t* converted_header);
 // an entry beyond it is missing and stops the gathering. Returns ok when
 // every record was gathered, else the reason it stopped; gathered counts
 // the bytes gathered either way.
-Status ReadRecordBlocks(std::FILE* file, std::span<std::uint8_t> buffer,
-                        std::uint16_t RecordCount, std::span<const std::uint8_t> record_list,
-                        std::size_t& gathered);
+Status ReadRecordBlocks(std::FILE* file, std::span<std::uint8_t> buffer, std::uint16_t RecordCount,
+                        std::span<const std::uint8_t> record_list, std::size_t& gathered);
 
 // Reads a capture file into its picture stream. A database whose gathering
 // stops early still yields the bytes gathered before the stop.

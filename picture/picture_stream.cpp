@@ -27,7 +27,9 @@ namespace {
 
 // The in-place conversion reverses a field's bytes: big-endian in the file,
 // little-endian in memory afterwards, as on the hosts the format was made for.
-void SwapField16(std::uint8_t* field) { std::swap(field[0], field[1]); }
+void SwapField16(std::uint8_t* field) {
+  std::swap(field[0], field[1]);
+}
 void SwapField32(std::uint8_t* field) {
   std::swap(field[0], field[3]);
   std::swap(field[1], field[2]);
@@ -93,19 +95,21 @@ inline void PutRun(std::uint8_t* out, std::int64_t count, PixelAt pixel_at) {
 // Expands 16-bit pixels eight at a time (16 bytes in, 24 bytes out) and
 // returns how many it did; the caller draws the rest.
 __attribute__((target("ssse3"))) std::int64_t ExpandRow565Ssse3(const std::uint8_t* data,
-                                                                 std::int64_t pixels,
-                                                                 std::uint8_t* out) {
+                                                                std::int64_t pixels,
+                                                                std::uint8_t* out) {
   const __m128i swap = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
   // Blue/green pairs and reds into B G R order: first 16 bytes, then 8.
   const __m128i bg_low = _mm_setr_epi8(0, 1, -1, 2, 3, -1, 4, 5, -1, 6, 7, -1, 8, 9, -1, 10);
   const __m128i r_low = _mm_setr_epi8(-1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1);
-  const __m128i bg_high = _mm_setr_epi8(11, -1, 12, 13, -1, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m128i bg_high =
+      _mm_setr_epi8(11, -1, 12, 13, -1, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1);
   const __m128i r_high = _mm_setr_epi8(-1, 5, -1, -1, 6, -1, -1, 7, -1, -1, -1, -1, -1, -1, -1, -1);
   const __m128i low5 = _mm_set1_epi16(0x1F), low6 = _mm_set1_epi16(0x3F);
   const __m128i low3 = _mm_set1_epi16(0x07), low2 = _mm_set1_epi16(0x03);
   std::int64_t x = 0;
   for (; x + 8 <= pixels; x += 8, data += 16, out += 24) {
-    const __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data)), swap);
+    const __m128i v =
+        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data)), swap);
     const __m128i r5 = _mm_srli_epi16(v, 11);
     const __m128i g6 = _mm_and_si128(_mm_srli_epi16(v, 5), low6);
     const __m128i b5 = _mm_and_si128(v, low5);
@@ -128,20 +132,23 @@ bool HasSsse3() {
 }
 #endif
 
-std::string TileName(std::int64_t index) { return "tile " + std::to_string(index + 1); }
+std::string TileName(std::int64_t index) {
+  return "tile " + std::to_string(index + 1);
+}
 
 // Everything one tile row needs to know to draw itself.
 struct RowTarget {
-  std::uint8_t* row;       // bitmap row memory
-  std::int64_t x0;         // the tile's left column
-  std::int64_t width;      // bitmap width
-  std::int64_t start;      // stream offset of the row's first byte (may be negative)
+  std::uint8_t* row;   // bitmap row memory
+  std::int64_t x0;     // the tile's left column
+  std::int64_t width;  // bitmap width
+  std::int64_t start;  // stream offset of the row's first byte (may be negative)
 };
 
 class TileDrawer {
  public:
   TileDrawer(std::span<std::uint8_t> stream, const PictureHeader& header)
-      : stream_(stream), header_(header),
+      : stream_(stream),
+        header_(header),
         palette_limit_(stream.size() >= kPictureHeaderSize
                            ? (stream.size() - kPictureHeaderSize) / kPaletteEntrySize
                            : 0) {}
@@ -154,15 +161,16 @@ class TileDrawer {
   void StartTile(std::int64_t header_position) {
     const int depth = header_.BitsPerPixel;
     if (depth != 1 && depth != 2 && depth != 4 && depth != 8) return;
-    const std::int64_t lookup_end = kPictureHeaderSize + kPaletteEntrySize * (std::int64_t{1} << depth);
+    const std::int64_t lookup_end =
+        kPictureHeaderSize + kPaletteEntrySize * (std::int64_t{1} << depth);
     if (tables_ready_ && header_position >= lookup_end) return;
     tables_ready_ = true;
     const std::uint8_t* palette = stream_.data() + kPictureHeaderSize;
     for (std::size_t index = 0; index < (std::size_t{1} << depth); ++index) {
       const std::uint8_t* e = palette + index * kPaletteEntrySize;
-      colours_[index] = index < palette_limit_
-                            ? std::uint32_t{e[3]} | (std::uint32_t{e[2]} << 8) | (std::uint32_t{e[1]} << 16)
-                            : kMissingEntry;
+      colours_[index] = index < palette_limit_ ? std::uint32_t{e[3]} | (std::uint32_t{e[2]} << 8) |
+                                                     (std::uint32_t{e[1]} << 16)
+                                               : kMissingEntry;
     }
     const unsigned per_byte = 8 / static_cast<unsigned>(depth);
     const unsigned mask = (1u << depth) - 1;
@@ -180,12 +188,18 @@ class TileDrawer {
   // Draws one row of a tile; fails when it needs a byte outside the stream.
   Status DrawRow(const RowTarget& t, std::int16_t row_bytes) const {
     switch (header_.BitsPerPixel) {
-      case 1: return DrawPaletteRow<1>(t, row_bytes);
-      case 2: return DrawPaletteRow<2>(t, row_bytes);
-      case 4: return DrawPaletteRow<4>(t, row_bytes);
-      case 8: return DrawPaletteRow<8>(t, row_bytes);
-      case 16: return DrawDirectRow(t);
-      default: return Status::Ok();  // depths we do not draw stay white
+      case 1:
+        return DrawPaletteRow<1>(t, row_bytes);
+      case 2:
+        return DrawPaletteRow<2>(t, row_bytes);
+      case 4:
+        return DrawPaletteRow<4>(t, row_bytes);
+      case 8:
+        return DrawPaletteRow<8>(t, row_bytes);
+      case 16:
+        return DrawDirectRow(t);
+      default:
+        return Status::Ok();  // depths we do not draw stay white
     }
   }
 
@@ -318,7 +332,8 @@ Status CheckPictureHeader(const PictureHeader& h) {
 }
 
 Status CheckStreamStart(std::span<const std::uint8_t> stream) {
-  if (stream.size() < kPictureHeaderSize) return Status::Fail("stream shorter than a picture header");
+  if (stream.size() < kPictureHeaderSize)
+    return Status::Fail("stream shorter than a picture header");
   if (!HasMagic(stream.data(), 'B', 'D')) return Status::Fail("no BD header");
   return Status::Ok();
 }

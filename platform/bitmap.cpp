@@ -18,9 +18,7 @@ Status MeasureBitmap(std::int64_t width, std::int64_t height, BitmapLayout& layo
   return Status::Ok();
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 Status Bitmap::Make(std::int64_t width, std::int64_t height, Bitmap& out) {
   BitmapLayout layout;

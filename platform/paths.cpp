@@ -31,7 +31,9 @@ std::size_t ExtensionStart(std::string_view path) {
   return dot;
 }
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Length of the UTF-8 character that begins with byte c (1 for stray bytes).
 std::size_t CharLength(unsigned char c) {
@@ -95,7 +97,9 @@ int CompareText(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-bool SameText(std::string_view a, std::string_view b) { return CompareText(a, b) == 0; }
+bool SameText(std::string_view a, std::string_view b) {
+  return CompareText(a, b) == 0;
+}
 
 namespace {
 
@@ -143,7 +147,8 @@ bool MatchFrom(std::string_view name, std::size_t n, std::string_view mask, std:
       return false;
     }
     if (n >= name.size()) return false;
-    const std::size_t len = std::min(CharLength(static_cast<unsigned char>(name[n])), name.size() - n);
+    const std::size_t len =
+        std::min(CharLength(static_cast<unsigned char>(name[n])), name.size() - n);
     const std::string_view ch = name.substr(n, len);
     if (mc == '?') {
       ++m;
@@ -172,7 +177,9 @@ bool MatchFrom(std::string_view name, std::size_t n, std::string_view mask, std:
 
 }  // namespace
 
-bool MatchesMask(std::string_view name, std::string_view mask) { return MatchFrom(name, 0, mask, 0); }
+bool MatchesMask(std::string_view name, std::string_view mask) {
+  return MatchFrom(name, 0, mask, 0);
+}
 
 std::filesystem::path PathFromUtf8(const std::string& path) {
 #ifdef _WIN32

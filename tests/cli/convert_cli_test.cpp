@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -72,13 +71,16 @@ RunResult Convert(const TempFolder& cwd, const std::vector<std::string>& args) {
 }
 
 Bytes Stream(int width, int height, std::uint8_t flags = 0, std::uint8_t strip = 0) {
-  return fixtures::EncodePicture(fixtures::TestCard(width, height),
-                                 {.bits_per_pixel = 16, .tile_width = 16, .tile_height = 16,
-                                  .layout_flags = flags, .strip_size = strip});
+  return fixtures::EncodePicture(fixtures::TestCard(width, height), {.bits_per_pixel = 16,
+                                                                     .tile_width = 16,
+                                                                     .tile_height = 16,
+                                                                     .layout_flags = flags,
+                                                                     .strip_size = strip});
 }
 
 // What the core writes for a capture with the given treatment.
-Bytes Expected(const std::string& capture, bool cut, int frame, Rgb colour, const TempFolder& scratch) {
+Bytes Expected(const std::string& capture, bool cut, int frame, Rgb colour,
+               const TempFolder& scratch) {
   Bitmap picture;
   std::uint8_t flags;
   std::int32_t extent;
@@ -98,7 +100,8 @@ Bytes Expected(const std::string& capture, bool cut, int frame, Rgb colour, cons
 
 TEST(ConvertCli, ConvertsDatabasesAndStreamsIntoTheOutputFolder) {
   TempFolder dir;
-  fixtures::WriteBytes(dir / "one.pdb", fixtures::WrapAsPdb(Stream(32, 48, 0, 16), {.record_size = 500}));
+  fixtures::WriteBytes(dir / "one.pdb",
+                       fixtures::WrapAsPdb(Stream(32, 48, 0, 16), {.record_size = 500}));
   fixtures::WriteBytes(dir / "two.BSV", Stream(48, 32, 3, 16));
   struct Case {
     std::vector<std::string> options;
@@ -132,17 +135,21 @@ TEST(ConvertCli, SkipsWhatIsNotACaptureAndSaysWhy) {
   TempFolder dir;
   fixtures::WriteBytes(dir / "good.pdb", fixtures::WrapAsPdb(Stream(16, 16)));
   fixtures::WriteBytes(dir / "notes.txt", {'h', 'i'});
-  fixtures::WriteBytes(dir / "other.pdb", fixtures::WrapAsPdb(Stream(16, 16), {.creator = {'x', 'x', 'x', 'x'}}));
+  fixtures::WriteBytes(dir / "other.pdb",
+                       fixtures::WrapAsPdb(Stream(16, 16), {.creator = {'x', 'x', 'x', 'x'}}));
   fixtures::WriteBytes(dir / "plain.bsv", {'n', 'o'});
   fixtures::WriteBytes(dir / "short.bsv", {'B', 'D'});
   fs::create_directory(dir.path() / "folder.pdb");
   const RunResult r = Convert(dir, {"notes.txt", "good.pdb", "other.pdb", "plain.bsv", "short.bsv",
-                              "folder.pdb", "gone.pdb"});
+                                    "folder.pdb", "gone.pdb"});
   EXPECT_EQ(r.status, 1);
-  for (const char* line : {"notes.txt: not a .pdb or .bsv file", "other.pdb: not a capture database",
-                           "plain.bsv: not a capture stream", "short.bsv: stream shorter than a picture header",
-                           "folder.pdb: is a folder", "gone.pdb: no such file"}) {
-    EXPECT_NE(r.err.find(std::string("velkaron-convert: ") + line), std::string::npos) << line << "\n" << r.err;
+  for (const char* line :
+       {"notes.txt: not a .pdb or .bsv file", "other.pdb: not a capture database",
+        "plain.bsv: not a capture stream", "short.bsv: stream shorter than a picture header",
+        "folder.pdb: is a folder", "gone.pdb: no such file"}) {
+    EXPECT_NE(r.err.find(std::string("velkaron-convert: ") + line), std::string::npos)
+        << line << "\n"
+        << r.err;
   }
   EXPECT_TRUE(fs::exists(dir.path() / "good.BMP"));
   EXPECT_FALSE(fs::exists(dir.path() / "short.BMP"));
@@ -160,8 +167,8 @@ TEST(ConvertCli, SameNamesInOneRunAreNumberedAndSourcesDeletedOnlyWhenWritten) {
   fixtures::WriteBytes(dir / "a/bad.bsv", {'B', 'D'});
   fs::create_directories(dir.path() / "out");
   fixtures::WriteBytes(dir / "out/shot.BMP", {9});  // from an earlier run: replaced
-  const RunResult r = Convert(dir, {"--delete-source", "-oout", "a/shot.pdb", "b/shot.pdb", "a/shot.bsv",
-                              "a/bad.bsv"});
+  const RunResult r = Convert(
+      dir, {"--delete-source", "-oout", "a/shot.pdb", "b/shot.pdb", "a/shot.bsv", "a/bad.bsv"});
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(fixtures::ReadBytes(dir / "out/shot.BMP").size(), 54u + 16 * 48);
   EXPECT_EQ(fixtures::ReadBytes(dir / "out/shot (2).BMP").size(), 54u + 16 * 96);

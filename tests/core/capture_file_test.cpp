@@ -1,7 +1,8 @@
+#include "picture/capture_file.h"
+
 #include <gtest/gtest.h>
 
 #include "capture_builder.h"
-#include "picture/capture_file.h"
 #include "picture/picture_stream.h"
 #include "temp_folder.h"
 
@@ -99,8 +100,8 @@ TEST(LoadCapture, DatabaseLayouts) {
        fixtures::WrapAsPdb(padded, {.record_sizes = {1072, 100}, .broken_block = 1}), true, ""},
       {"first record not a block", fixtures::WrapAsPdb(stream, {.broken_block = 0}), false,
        "record 1 has no DBLK block"},
-      {"application info", fixtures::WrapAsPdb(stream, {.record_size = 100, .app_info = Bytes(64, 1)}),
-       true, ""},
+      {"application info",
+       fixtures::WrapAsPdb(stream, {.record_size = 100, .app_info = Bytes(64, 1)}), true, ""},
       {"no records", fixtures::WrapAsPdb({}, {}), false, "too small"},
       {"records missing from the list",
        fixtures::WrapAsPdb(stream, {.record_size = 2000, .forced_record_count = 3}), false, ""},
@@ -113,7 +114,8 @@ TEST(LoadCapture, DatabaseLayouts) {
     fixtures::WriteBytes(path, c.file);
     Loaded l = Load(path);
     EXPECT_EQ(l.status.ok(), c.loads) << c.name << ": " << l.status.reason();
-    EXPECT_NE(l.status.reason().find(c.reason), std::string::npos) << c.name << ": " << l.status.reason();
+    EXPECT_NE(l.status.reason().find(c.reason), std::string::npos)
+        << c.name << ": " << l.status.reason();
   }
 }
 
@@ -130,16 +132,23 @@ TEST(LoadCapture, PayloadMayFillTheBufferExactlyButNotOneMore) {
   fixtures::WriteBytes(dir / "over.pdb", over);
   Loaded l = Load(dir / "over.pdb");
   EXPECT_FALSE(l.status.ok());
-  EXPECT_NE(l.status.reason().find("record 2 does not fit"), std::string::npos) << l.status.reason();
+  EXPECT_NE(l.status.reason().find("record 2 does not fit"), std::string::npos)
+      << l.status.reason();
 }
 
 TEST(LoadCapture, FailureKeepsThePreviousPictureAndResetsFacts) {
   TempFolder dir;
   const Bitmap card = fixtures::TestCard(32, 16);
   fixtures::WriteBytes(dir / "a.bsv", fixtures::EncodePicture(card, {.bits_per_pixel = 16,
-      .tile_width = 16, .tile_height = 16, .layout_flags = 1, .strip_size = 4}));
-  fixtures::PictureSpec broken = fixtures::EncodePictureSpec(
-      card, {.bits_per_pixel = 16, .tile_width = 16, .tile_height = 16, .layout_flags = 0, .strip_size = 2});
+                                                                     .tile_width = 16,
+                                                                     .tile_height = 16,
+                                                                     .layout_flags = 1,
+                                                                     .strip_size = 4}));
+  fixtures::PictureSpec broken = fixtures::EncodePictureSpec(card, {.bits_per_pixel = 16,
+                                                                    .tile_width = 16,
+                                                                    .tile_height = 16,
+                                                                    .layout_flags = 0,
+                                                                    .strip_size = 2});
   broken.tiles[1].magic = {'X', 'X'};
   fixtures::WriteBytes(dir / "b.bsv", fixtures::BuildPictureStream(broken));
   fixtures::WriteBytes(dir / "c.bsv", {'B', 'D'});
@@ -171,8 +180,8 @@ TEST(CaptureChecks, PdbAndBsvMarks) {
   Bytes far_record = fixtures::WrapAsPdb(stream, {.app_info = Bytes(70000, 0)});
   // The first record now lies past 65,536; only the low 16 bits are used,
   // so the check looks for "BD" at (offset mod 65,536) + 8.
-  const std::uint32_t offset = (far_record[78] << 24) | (far_record[79] << 16) | (far_record[80] << 8) |
-                               far_record[81];
+  const std::uint32_t offset =
+      (far_record[78] << 24) | (far_record[79] << 16) | (far_record[80] << 8) | far_record[81];
   ASSERT_GE(offset, 65536u);
   Bytes far_marked = far_record;
   far_marked[(offset & 0xFFFF) + 8] = 'B';
@@ -185,7 +194,8 @@ TEST(CaptureChecks, PdbAndBsvMarks) {
   };
   const std::vector<Case> cases = {
       {"capture database", pdb, true, false},
-      {"other creator", fixtures::WrapAsPdb(stream, {.creator = {'a', 'b', 'c', 'd'}}), false, false},
+      {"other creator", fixtures::WrapAsPdb(stream, {.creator = {'a', 'b', 'c', 'd'}}), false,
+       false},
       {"first record not a picture", fixtures::WrapAsPdb(Bytes(100, 7)), false, false},
       {"first record past 64 KiB", far_record, false, false},
       {"first record past 64 KiB, marked at the low offset", far_marked, true, false},

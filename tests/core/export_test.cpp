@@ -23,8 +23,9 @@ Bitmap Positions(int width, int height) {
   EXPECT_TRUE(Bitmap::Make(width, height, b).ok());
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      b.SetPixel(x, y, Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x >> 8),
-                           static_cast<std::uint8_t>(y)});
+      b.SetPixel(x, y,
+                 Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x >> 8),
+                     static_cast<std::uint8_t>(y)});
   return b;
 }
 
@@ -59,10 +60,12 @@ TEST(CutToScreenArea, KeepsTheScreenArea) {
     EXPECT_EQ(picture.Width(), c.kept_width) << c.name;
     EXPECT_EQ(picture.Height(), c.kept_height) << c.name;
     for (int x = 0; x < picture.Width(); x += 7) {
-      EXPECT_EQ(SourceColumn(picture, x, picture.Height() - 1), c.first_column + x) << c.name << " x " << x;
+      EXPECT_EQ(SourceColumn(picture, x, picture.Height() - 1), c.first_column + x)
+          << c.name << " x " << x;
     }
     EXPECT_EQ(picture.Pixel(0, picture.Height() - 1).blue,
-              static_cast<std::uint8_t>(picture.Height() - 1)) << c.name;
+              static_cast<std::uint8_t>(picture.Height() - 1))
+        << c.name;
     // A second cut of the same picture changes nothing.
     const Bitmap once = picture;
     ASSERT_TRUE(CutToScreenArea(picture, c.flags, c.extent).ok());
@@ -195,14 +198,10 @@ TEST(NamesSameFile, SameTextOrOneFileByTwoNames) {
     bool same;
   };
   const Case cases[] = {
-      {dir / "a.pdb", dir / "a.pdb", true},
-      {dir / "missing.pdb", dir / "missing.pdb", true},
-      {dir / "./a.pdb", dir / "a.pdb", true},
-      {dir / "hard.pdb", dir / "a.pdb", true},
-      {dir / "soft.pdb", dir / "a.pdb", true},
-      {dir / "b.pdb", dir / "a.pdb", false},
-      {dir / "a.BMP", dir / "a.pdb", false},
-      {dir / "missing.pdb", dir / "missing2.pdb", false},
+      {dir / "a.pdb", dir / "a.pdb", true},    {dir / "missing.pdb", dir / "missing.pdb", true},
+      {dir / "./a.pdb", dir / "a.pdb", true},  {dir / "hard.pdb", dir / "a.pdb", true},
+      {dir / "soft.pdb", dir / "a.pdb", true}, {dir / "b.pdb", dir / "a.pdb", false},
+      {dir / "a.BMP", dir / "a.pdb", false},   {dir / "missing.pdb", dir / "missing2.pdb", false},
   };
   for (const Case& c : cases) EXPECT_EQ(NamesSameFile(c.a, c.b), c.same) << c.a << " " << c.b;
 }
@@ -214,10 +213,10 @@ TEST(RunOutputNames, SameRunCollisionsGetNumberedNames) {
     const char* expected;
   };
   const Step steps[] = {
-      {"/in/a.pdb", "/out/a.BMP"},    {"/in2/a.pdb", "/out/a (2).BMP"},
+      {"/in/a.pdb", "/out/a.BMP"},     {"/in2/a.pdb", "/out/a (2).BMP"},
       {"/in/a.bsv", "/out/a (3).BMP"}, {"/in/b.PDB", "/out/b.BMP"},
       {"/in/noext", "/out/noext.BMP"}, {"/in/x.y.pdb", "/out/x.y.BMP"},
-      {"/in/.bsv", "/out/.BMP"},      {"/in3/A.PDB", "/out/A (4).BMP"},
+      {"/in/.bsv", "/out/.BMP"},       {"/in3/A.PDB", "/out/A (4).BMP"},
   };
   for (const Step& s : steps) {
     const std::string path = names.Propose("/out/", s.source);

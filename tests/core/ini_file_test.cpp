@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_folder.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "temp_folder.h"
 
 namespace velkaron {
 namespace {

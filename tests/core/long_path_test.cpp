@@ -1,10 +1,10 @@
+#include "platform/long_path.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "platform/long_path.h"
 
 namespace velkaron {
 namespace {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/paths.h"
+
+#include <gtest/gtest.h>
 
 namespace velkaron {
 namespace {
@@ -53,15 +53,16 @@ TEST(Paths, MasksMatchWholeNamesWithoutCase) {
     bool matches;
   };
   const Case cases[] = {
-      {"/x/a.pdb", "*.pdb", true},      {"/x/A.PDB", "*.pdb", true},
-      {"/x/a.pdb.txt", "*.pdb", false}, {"/x/a.bsv", "*.pdb", false},
-      {"/x/.pdb", "*.pdb", true},       {"QVL0001.PDB", "QVL*.PDB", true},
+      {"/x/a.pdb", "*.pdb", true},       {"/x/A.PDB", "*.pdb", true},
+      {"/x/a.pdb.txt", "*.pdb", false},  {"/x/a.bsv", "*.pdb", false},
+      {"/x/.pdb", "*.pdb", true},        {"QVL0001.PDB", "QVL*.PDB", true},
       {"qvl0001.pdb", "QVL*.PDB", true}, {"XQVL1.PDB", "QVL*.PDB", false},
-      {"a1.pdb", "a?.pdb", true},       {"a画.pdb", "a?.pdb", true},
-      {"ab.pdb", "[ab]b.pdb", true},    {"cb.pdb", "[a-b]b.pdb", false},
+      {"a1.pdb", "a?.pdb", true},        {"a画.pdb", "a?.pdb", true},
+      {"ab.pdb", "[ab]b.pdb", true},     {"cb.pdb", "[a-b]b.pdb", false},
       {"cb.pdb", "[!ab]b.pdb", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
+  for (const Case& c : cases)
+    EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
 }
 
 }  // namespace

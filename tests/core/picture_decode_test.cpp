@@ -6,8 +6,8 @@
 namespace velkaron {
 namespace {
 
-using fixtures::Bytes;
 using fixtures::BuildPictureStream;
+using fixtures::Bytes;
 using fixtures::PictureSpec;
 using fixtures::TileSpec;
 
@@ -27,10 +27,14 @@ Decoded Decode(Bytes stream) {
 // One tile of a single row of 16-bit pixels.
 PictureSpec OneRow16(const Bytes& pixel_bytes) {
   const auto width = static_cast<std::int16_t>(pixel_bytes.size() / 2);
-  return PictureSpec{.tile_width = width, .tile_height = 1, .tiles_across = 1, .tiles_down = 1,
-                     .bits_per_pixel = 16,
-                     .tiles = {TileSpec{.row_bytes = static_cast<std::int16_t>(2 * width),
-                                        .row_count = 1, .data = pixel_bytes}}};
+  return PictureSpec{
+      .tile_width = width,
+      .tile_height = 1,
+      .tiles_across = 1,
+      .tiles_down = 1,
+      .bits_per_pixel = 16,
+      .tiles = {TileSpec{
+          .row_bytes = static_cast<std::int16_t>(2 * width), .row_count = 1, .data = pixel_bytes}}};
 }
 
 TEST(SwapBytes, ReverseByteOrder) {
@@ -44,8 +48,8 @@ TEST(DecodePicture, ExpandsFiveSixFiveByRepeatingLowBits) {
     Rgb expected;
   };
   const Case cases[] = {
-      {0xFF, 0xFF, {255, 255, 255}}, {0x00, 0x00, {0, 0, 0}},     {0x84, 0x10, {128, 128, 128}},
-      {0x08, 0x21, {9, 5, 9}},       {0xF8, 0x00, {255, 0, 0}},   {0x07, 0xE0, {0, 255, 0}},
+      {0xFF, 0xFF, {255, 255, 255}}, {0x00, 0x00, {0, 0, 0}},   {0x84, 0x10, {128, 128, 128}},
+      {0x08, 0x21, {9, 5, 9}},       {0xF8, 0x00, {255, 0, 0}}, {0x07, 0xE0, {0, 255, 0}},
       {0x00, 0x1F, {0, 0, 255}},
   };
   for (const Case& c : cases) {
@@ -72,7 +76,8 @@ TEST(DecodePicture, SixteenBitRowsOfEveryWidthExpandEveryValue) {
     Decoded d = Decode(BuildPictureStream(OneRow16(row)));
     ASSERT_TRUE(d.status.ok()) << d.status.reason();
     for (int x = 0; x < width; ++x) {
-      ASSERT_EQ(d.picture.Pixel(x, 0), fixtures::Expand565(values[x])) << "width " << width << " x " << x;
+      ASSERT_EQ(d.picture.Pixel(x, 0), fixtures::Expand565(values[x]))
+          << "width " << width << " x " << x;
     }
   }
 }
@@ -99,8 +104,12 @@ TEST(DecodePicture, PalettePixelsOfEveryDepth) {
     }
     const auto width = static_cast<std::int16_t>(8 / c.depth);
     Decoded d = Decode(BuildPictureStream(
-        {.tile_width = width, .tile_height = 1, .tiles_across = 1, .tiles_down = 1,
-         .bits_per_pixel = static_cast<std::uint8_t>(c.depth), .palette = palette,
+        {.tile_width = width,
+         .tile_height = 1,
+         .tiles_across = 1,
+         .tiles_down = 1,
+         .bits_per_pixel = static_cast<std::uint8_t>(c.depth),
+         .palette = palette,
          .tiles = {TileSpec{.row_bytes = 1, .row_count = 1, .data = {c.byte}}}}));
     ASSERT_TRUE(d.status.ok()) << d.status.reason();
     for (int x = 0; x < width; ++x) {
@@ -110,9 +119,14 @@ TEST(DecodePicture, PalettePixelsOfEveryDepth) {
 }
 
 TEST(DecodePicture, PaletteEntryByteZeroIsNotRead) {
-  Bytes stream = BuildPictureStream(
-      {.tile_width = 1, .tile_height = 1, .tiles_across = 1, .tiles_down = 1, .bits_per_pixel = 8,
-       .palette = {{10, 20, 30}}, .tiles = {TileSpec{.row_bytes = 1, .row_count = 1, .data = {0}}}});
+  Bytes stream =
+      BuildPictureStream({.tile_width = 1,
+                          .tile_height = 1,
+                          .tiles_across = 1,
+                          .tiles_down = 1,
+                          .bits_per_pixel = 8,
+                          .palette = {{10, 20, 30}},
+                          .tiles = {TileSpec{.row_bytes = 1, .row_count = 1, .data = {0}}}});
   stream[16] = 0x99;
   Decoded d = Decode(stream);
   ASSERT_TRUE(d.status.ok());
@@ -122,9 +136,14 @@ TEST(DecodePicture, PaletteEntryByteZeroIsNotRead) {
 TEST(DecodePicture, IndexPastPaletteReadsConvertedTileHeader) {
   // Palette of one entry: entry 1 is the first tile header's bytes 0 to 3,
   // read after the header was converted (RowBytes 0x0001 becomes 01 00).
-  Decoded d = Decode(BuildPictureStream(
-      {.tile_width = 1, .tile_height = 1, .tiles_across = 1, .tiles_down = 1, .bits_per_pixel = 8,
-       .palette = {{1, 2, 3}}, .tiles = {TileSpec{.row_bytes = 1, .row_count = 1, .data = {1}}}}));
+  Decoded d = Decode(
+      BuildPictureStream({.tile_width = 1,
+                          .tile_height = 1,
+                          .tiles_across = 1,
+                          .tiles_down = 1,
+                          .bits_per_pixel = 8,
+                          .palette = {{1, 2, 3}},
+                          .tiles = {TileSpec{.row_bytes = 1, .row_count = 1, .data = {1}}}}));
   ASSERT_TRUE(d.status.ok()) << d.status.reason();
   EXPECT_EQ(d.picture.Pixel(0, 0), (Rgb{'H', 0x01, 0x00}));
 }
@@ -134,8 +153,12 @@ TEST(DecodePicture, SurplusPixelsSpillIntoNextTileOrOffTheEdge) {
   // the 4 surplus pixels are overwritten by the second tile; in the second
   // they fall off the picture.
   const std::vector<Rgb> palette = {{0, 0, 0}, {255, 0, 0}};
-  PictureSpec spec{.tile_width = 12, .tile_height = 1, .tiles_across = 2, .tiles_down = 1,
-                   .bits_per_pixel = 1, .palette = palette,
+  PictureSpec spec{.tile_width = 12,
+                   .tile_height = 1,
+                   .tiles_across = 2,
+                   .tiles_down = 1,
+                   .bits_per_pixel = 1,
+                   .palette = palette,
                    .tiles = {TileSpec{.row_bytes = 2, .row_count = 1, .data = {0xFF, 0xFF}},
                              TileSpec{.row_bytes = 2, .row_count = 1, .data = {0x00, 0x0F}}}};
   Decoded d = Decode(BuildPictureStream(spec));
@@ -155,8 +178,13 @@ TEST(DecodePicture, SurplusPixelsSpillIntoNextTileOrOffTheEdge) {
 TEST(DecodePicture, SixteenBitRowsReadOnIntoTheNextRow) {
   // TileWidth 2 but RowBytes 2: row 0's second pixel is row 1's first.
   Decoded d = Decode(BuildPictureStream(
-      {.tile_width = 2, .tile_height = 2, .tiles_across = 1, .tiles_down = 1, .bits_per_pixel = 16,
-       .tiles = {TileSpec{.row_bytes = 2, .row_count = 2, .data = {0xF8, 0, 0x07, 0xE0, 0, 0x1F}}}}));
+      {.tile_width = 2,
+       .tile_height = 2,
+       .tiles_across = 1,
+       .tiles_down = 1,
+       .bits_per_pixel = 16,
+       .tiles = {
+           TileSpec{.row_bytes = 2, .row_count = 2, .data = {0xF8, 0, 0x07, 0xE0, 0, 0x1F}}}}));
   ASSERT_TRUE(d.status.ok()) << d.status.reason();
   EXPECT_EQ(d.picture.Pixel(0, 0), (Rgb{255, 0, 0}));
   EXPECT_EQ(d.picture.Pixel(1, 0), (Rgb{0, 255, 0}));
@@ -165,11 +193,15 @@ TEST(DecodePicture, SixteenBitRowsReadOnIntoTheNextRow) {
 }
 
 TEST(DecodePicture, TallTileDrawsIntoLowerTilesWhichDrawLater) {
-  PictureSpec spec{.tile_width = 1, .tile_height = 1, .tiles_across = 1, .tiles_down = 3,
-                   .bits_per_pixel = 16,
-                   .tiles = {TileSpec{.row_bytes = 2, .row_count = 3, .data = {0xF8, 0, 0xF8, 0, 0xF8, 0}},
-                             TileSpec{.row_bytes = 2, .row_count = 1, .data = {0, 0x1F}},
-                             TileSpec{.row_bytes = 2, .row_count = 0, .data = {}}}};
+  PictureSpec spec{
+      .tile_width = 1,
+      .tile_height = 1,
+      .tiles_across = 1,
+      .tiles_down = 3,
+      .bits_per_pixel = 16,
+      .tiles = {TileSpec{.row_bytes = 2, .row_count = 3, .data = {0xF8, 0, 0xF8, 0, 0xF8, 0}},
+                TileSpec{.row_bytes = 2, .row_count = 1, .data = {0, 0x1F}},
+                TileSpec{.row_bytes = 2, .row_count = 0, .data = {}}}};
   Decoded d = Decode(BuildPictureStream(spec));
   ASSERT_TRUE(d.status.ok()) << d.status.reason();
   EXPECT_EQ(d.picture.Pixel(0, 0), (Rgb{255, 0, 0}));
@@ -186,19 +218,27 @@ TEST(DecodePicture, TallTileDrawsIntoLowerTilesWhichDrawLater) {
 TEST(DecodePicture, DataLengthPlacesTheNextTile) {
   // A longer DataLength skips bytes; a shorter one puts the next header
   // inside the bytes this tile's rows read.
-  PictureSpec longer{.tile_width = 1, .tile_height = 1, .tiles_across = 2, .tiles_down = 1,
-                     .bits_per_pixel = 16,
-                     .tiles = {TileSpec{.row_bytes = 2, .row_count = 1, .data_length = 5,
-                                        .data = {0xF8, 0, 9, 9, 9}},
-                               TileSpec{.row_bytes = 2, .row_count = 1, .data = {0, 0x1F}}}};
+  PictureSpec longer{
+      .tile_width = 1,
+      .tile_height = 1,
+      .tiles_across = 2,
+      .tiles_down = 1,
+      .bits_per_pixel = 16,
+      .tiles = {
+          TileSpec{.row_bytes = 2, .row_count = 1, .data_length = 5, .data = {0xF8, 0, 9, 9, 9}},
+          TileSpec{.row_bytes = 2, .row_count = 1, .data = {0, 0x1F}}}};
   Decoded d = Decode(BuildPictureStream(longer));
   ASSERT_TRUE(d.status.ok()) << d.status.reason();
   EXPECT_EQ(d.picture.Pixel(1, 0), (Rgb{0, 0, 255}));
 
-  PictureSpec shorter{.tile_width = 1, .tile_height = 1, .tiles_across = 2, .tiles_down = 1,
-                      .bits_per_pixel = 16,
-                      .tiles = {TileSpec{.row_bytes = 2, .row_count = 1, .data_length = 0, .data = {}},
-                                TileSpec{.row_bytes = 2, .row_count = 1, .data = {0, 0x1F}}}};
+  PictureSpec shorter{
+      .tile_width = 1,
+      .tile_height = 1,
+      .tiles_across = 2,
+      .tiles_down = 1,
+      .bits_per_pixel = 16,
+      .tiles = {TileSpec{.row_bytes = 2, .row_count = 1, .data_length = 0, .data = {}},
+                TileSpec{.row_bytes = 2, .row_count = 1, .data = {0, 0x1F}}}};
   d = Decode(BuildPictureStream(shorter));
   ASSERT_TRUE(d.status.ok()) << d.status.reason();
   EXPECT_EQ(d.picture.Pixel(0, 0), fixtures::Expand565(0x4248));  // "BH" read as a pixel
@@ -222,9 +262,11 @@ TEST(DecodePicture, LayoutFactsAndStripMove) {
   };
   Bitmap card = fixtures::TestCard(10, 4);
   for (const Case& c : cases) {
-    Decoded d = Decode(fixtures::EncodePicture(
-        card, {.bits_per_pixel = 16, .tile_width = 5, .tile_height = 2, .layout_flags = c.flags,
-               .strip_size = c.strip}));
+    Decoded d = Decode(fixtures::EncodePicture(card, {.bits_per_pixel = 16,
+                                                      .tile_width = 5,
+                                                      .tile_height = 2,
+                                                      .layout_flags = c.flags,
+                                                      .strip_size = c.strip}));
     ASSERT_TRUE(d.status.ok()) << d.status.reason();
     EXPECT_EQ(d.flags, c.flags);
     EXPECT_EQ(d.extent, c.extent) << int{c.flags};
@@ -240,9 +282,11 @@ TEST(DecodePicture, LayoutFactsAndStripMove) {
 
 TEST(DecodePicture, StripWiderThanThePictureMovesNothing) {
   Bitmap card = fixtures::TestCard(10, 2);
-  Decoded d = Decode(fixtures::EncodePicture(
-      card, {.bits_per_pixel = 16, .tile_width = 10, .tile_height = 2, .layout_flags = 3,
-             .strip_size = 12}));
+  Decoded d = Decode(fixtures::EncodePicture(card, {.bits_per_pixel = 16,
+                                                    .tile_width = 10,
+                                                    .tile_height = 2,
+                                                    .layout_flags = 3,
+                                                    .strip_size = 12}));
   ASSERT_TRUE(d.status.ok());
   EXPECT_EQ(d.extent, -2);
   EXPECT_EQ(d.picture.Pixel(0, 0), fixtures::Expand565(fixtures::Rgb565(card.Pixel(0, 0))));
@@ -250,8 +294,12 @@ TEST(DecodePicture, StripWiderThanThePictureMovesNothing) {
 
 TEST(DecodePicture, SizesWithoutTilesAndUndrawnDepths) {
   // No tiles across: an empty picture, outputs written.
-  Decoded d = Decode(BuildPictureStream({.layout_flags = 1, .strip_size = 2, .tile_width = 8,
-                                         .tile_height = 8, .tiles_across = 0, .tiles_down = 3}));
+  Decoded d = Decode(BuildPictureStream({.layout_flags = 1,
+                                         .strip_size = 2,
+                                         .tile_width = 8,
+                                         .tile_height = 8,
+                                         .tiles_across = 0,
+                                         .tiles_down = 3}));
   ASSERT_TRUE(d.status.ok());
   EXPECT_EQ(d.picture.Width(), 0);
   EXPECT_EQ(d.picture.Height(), 24);
@@ -259,11 +307,15 @@ TEST(DecodePicture, SizesWithoutTilesAndUndrawnDepths) {
   EXPECT_EQ(d.extent, -2);
 
   // 12 bits per pixel: a white picture of the full size.
-  d = Decode(BuildPictureStream(
-      {.tile_width = 2, .tile_height = 2, .tiles_across = 2, .tiles_down = 1, .bits_per_pixel = 12,
-       .tiles = {TileSpec{.row_bytes = 3, .row_count = 2, .data = Bytes(6, 0)},
-                 TileSpec{.row_bytes = 3, .row_count = 2, .data = Bytes(6, 0)}},
-       .trailer = Bytes(1000, 0x5A)}));
+  d = Decode(
+      BuildPictureStream({.tile_width = 2,
+                          .tile_height = 2,
+                          .tiles_across = 2,
+                          .tiles_down = 1,
+                          .bits_per_pixel = 12,
+                          .tiles = {TileSpec{.row_bytes = 3, .row_count = 2, .data = Bytes(6, 0)},
+                                    TileSpec{.row_bytes = 3, .row_count = 2, .data = Bytes(6, 0)}},
+                          .trailer = Bytes(1000, 0x5A)}));
   ASSERT_TRUE(d.status.ok());
   EXPECT_EQ(d.picture.Width(), 4);
   for (int x = 0; x < 4; ++x) EXPECT_EQ(d.picture.Pixel(x, 1), (Rgb{255, 255, 255}));
@@ -287,23 +339,40 @@ TEST(DecodePicture, FailuresLeaveTheTargetAndSayWhy) {
       {"no magic", with([](Bytes& b) { b[1] = 'X'; }), false, "no BD header"},
       {"negative width", with([](Bytes& b) { b[4] = 0x80; }), false, "negative picture dimension"},
       {"negative palette", with([](Bytes& b) { b[14] = 0xFF; }), false, "negative palette count"},
-      {"too wide", with([](Bytes& b) { b[4] = 0x7F; b[5] = 0xFF; b[8] = 0; b[9] = 2; }), false,
-       "too large"},
-      {"too many pixels", with([](Bytes& b) { b[4] = 0x7F; b[6] = 0x7F; }), false, "too large"},
+      {"too wide", with([](Bytes& b) {
+         b[4] = 0x7F;
+         b[5] = 0xFF;
+         b[8] = 0;
+         b[9] = 2;
+       }),
+       false, "too large"},
+      {"too many pixels", with([](Bytes& b) {
+         b[4] = 0x7F;
+         b[6] = 0x7F;
+       }),
+       false, "too large"},
       {"too short for its tiles", Bytes(good.begin(), good.begin() + 20), true,
        "stream too short for its 1 tiles"},
       {"tile beyond stream",
-       BuildPictureStream({.tile_width = 1, .tile_height = 1, .tiles_across = 2, .tiles_down = 1,
-                           .bits_per_pixel = 16,
-                           .tiles = {TileSpec{.row_bytes = 2, .row_count = 1, .data_length = 40,
-                                              .data = {0, 0}},
-                                     TileSpec{.row_bytes = 2, .row_count = 1, .data = {0, 0}}}}),
+       BuildPictureStream(
+           {.tile_width = 1,
+            .tile_height = 1,
+            .tiles_across = 2,
+            .tiles_down = 1,
+            .bits_per_pixel = 16,
+            .tiles = {TileSpec{.row_bytes = 2, .row_count = 1, .data_length = 40, .data = {0, 0}},
+                      TileSpec{.row_bytes = 2, .row_count = 1, .data = {0, 0}}}}),
        true, "tile 2 lies beyond the stream"},
       {"tile magic", with([](Bytes& b) { b[17] = 'X'; }), true, "tile 1 has no BH header"},
       {"row beyond picture", with([](Bytes& b) { b[21] = 2; }), true, "row beyond the picture"},
       {"row data beyond stream", Bytes(good.begin(), good.end() - 1), true, "row data beyond"},
-      {"row before stream start", with([](Bytes& b) { b[18] = 0xFF; b[19] = 0x00; b[21] = 2;
-                                                      b[6] = 0; b[7] = 2; }),
+      {"row before stream start", with([](Bytes& b) {
+         b[18] = 0xFF;
+         b[19] = 0x00;
+         b[21] = 2;
+         b[6] = 0;
+         b[7] = 2;
+       }),
        true, "row data beyond"},
   };
   for (const Case& c : cases) {
@@ -314,7 +383,8 @@ TEST(DecodePicture, FailuresLeaveTheTargetAndSayWhy) {
     Bytes stream = c.stream;
     d.status = DecodePicture(stream, d.picture, d.flags, d.extent);
     EXPECT_FALSE(d.status.ok()) << c.name;
-    EXPECT_NE(d.status.reason().find(c.reason), std::string::npos) << c.name << ": " << d.status.reason();
+    EXPECT_NE(d.status.reason().find(c.reason), std::string::npos)
+        << c.name << ": " << d.status.reason();
     EXPECT_TRUE(d.picture == before) << c.name;
     EXPECT_EQ(d.extent != -12345, c.outputs_written) << c.name;
   }
@@ -322,9 +392,14 @@ TEST(DecodePicture, FailuresLeaveTheTargetAndSayWhy) {
 
 TEST(DecodePicture, PaletteEntryBeyondTheStreamFails) {
   // Index 200 points far past the end of this small stream.
-  Decoded d = Decode(BuildPictureStream(
-      {.tile_width = 1, .tile_height = 1, .tiles_across = 1, .tiles_down = 1, .bits_per_pixel = 8,
-       .palette = {{1, 2, 3}}, .tiles = {TileSpec{.row_bytes = 1, .row_count = 1, .data = {200}}}}));
+  Decoded d = Decode(
+      BuildPictureStream({.tile_width = 1,
+                          .tile_height = 1,
+                          .tiles_across = 1,
+                          .tiles_down = 1,
+                          .bits_per_pixel = 8,
+                          .palette = {{1, 2, 3}},
+                          .tiles = {TileSpec{.row_bytes = 1, .row_count = 1, .data = {200}}}}));
   EXPECT_FALSE(d.status.ok());
   EXPECT_NE(d.status.reason().find("palette entry beyond the stream"), std::string::npos);
 }
@@ -333,7 +408,8 @@ TEST(DecodePicture, EncodedPicturesOfEveryDepthRoundTrip) {
   // A picture made only of palette colours decodes to itself.
   const Bitmap card = fixtures::TestCard(64, 48);
   for (int depth : {1, 2, 4, 8}) {
-    const fixtures::EncodeOptions options{.bits_per_pixel = depth, .tile_width = 32, .tile_height = 16};
+    const fixtures::EncodeOptions options{
+        .bits_per_pixel = depth, .tile_width = 32, .tile_height = 16};
     Decoded first = Decode(fixtures::EncodePicture(card, options));
     ASSERT_TRUE(first.status.ok()) << first.status.reason();
     Decoded second = Decode(fixtures::EncodePicture(first.picture, options));

@@ -14,7 +14,8 @@ namespace {
 
 std::string Scratch(const char* name) {
   static const std::string folder = [] {
-    auto dir = std::filesystem::temp_directory_path() / ("velkaron-fuzz-" + std::to_string(getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("velkaron-fuzz-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     return dir.string();
   }();

@@ -24,19 +24,28 @@ Seeds PictureSeeds() {
     seeds["depth" + std::to_string(depth)] =
         EncodePicture(card, {.bits_per_pixel = depth, .tile_width = 8, .tile_height = 8});
   }
-  seeds["strip_first"] = EncodePicture(
-      card, {.bits_per_pixel = 16, .tile_width = 8, .tile_height = 8, .layout_flags = 3, .strip_size = 4});
-  PictureSpec odd = EncodePictureSpec(card, {.bits_per_pixel = 1, .tile_width = 8, .tile_height = 8});
+  seeds["strip_first"] = EncodePicture(card, {.bits_per_pixel = 16,
+                                              .tile_width = 8,
+                                              .tile_height = 8,
+                                              .layout_flags = 3,
+                                              .strip_size = 4});
+  PictureSpec odd =
+      EncodePictureSpec(card, {.bits_per_pixel = 1, .tile_width = 8, .tile_height = 8});
   odd.tiles[0].row_bytes = 3;
   odd.tiles[1].data_length = 2;
   odd.tiles[2].row_count = 12;
   odd.palette_count = 1;
   seeds["odd_tiles"] = BuildPictureStream(odd);
-  PictureSpec wrong = EncodePictureSpec(card, {.bits_per_pixel = 8, .tile_width = 8, .tile_height = 8});
+  PictureSpec wrong =
+      EncodePictureSpec(card, {.bits_per_pixel = 8, .tile_width = 8, .tile_height = 8});
   wrong.tiles[1].magic = {'B', 'X'};
   seeds["second_tile_magic"] = BuildPictureStream(wrong);
   seeds["twelve_bit"] = BuildPictureStream(
-      {.tile_width = 4, .tile_height = 4, .tiles_across = 1, .tiles_down = 1, .bits_per_pixel = 12,
+      {.tile_width = 4,
+       .tile_height = 4,
+       .tiles_across = 1,
+       .tiles_down = 1,
+       .bits_per_pixel = 12,
        .tiles = {TileSpec{.row_bytes = 6, .row_count = 4, .data = Bytes(24, 0xAB)}}});
   seeds["empty_picture"] = BuildPictureStream({.tile_width = 4, .tile_height = 4});
   return seeds;
@@ -49,14 +58,17 @@ Seeds FileSeeds() {
     seeds[name + "_pdb"] = WrapAsPdb(stream, {.record_size = 64});
   }
   const Bytes stream = PictureSeeds()["depth16"];
-  seeds["pdb_no_two_bytes"] = WrapAsPdb(stream, {.record_size = 100, .two_bytes_after_list = false});
+  seeds["pdb_no_two_bytes"] =
+      WrapAsPdb(stream, {.record_size = 100, .two_bytes_after_list = false});
   seeds["pdb_broken_block"] = WrapAsPdb(stream, {.record_size = 100, .broken_block = 1});
   seeds["pdb_app_info"] = WrapAsPdb(stream, {.app_info = Bytes(40, 7)});
   seeds["pdb_count_too_big"] = WrapAsPdb(stream, {.record_size = 200, .forced_record_count = 9});
   return seeds;
 }
 
-Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes BytesOf(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
 
 // Settings texts: one as the program writes it, and hand-edited ones with
 // every form the reader has a rule for.
