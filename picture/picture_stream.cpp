@@ -220,7 +220,6 @@ class TileDrawer {
     const std::int64_t drawn = std::clamp<std::int64_t>(t.width - t.x0, 0, row_bytes * kPerByte);
     const std::int64_t whole_bytes = drawn / kPerByte;
     std::uint8_t* out = t.row + t.x0 * 3;
-    bool missing = false;
     if constexpr (Depth == 8) {
       std::uint32_t flags = 0;
       PutRun(out, drawn, [&](std::int64_t x) {
@@ -231,9 +230,21 @@ class TileDrawer {
       if (flags & kMissingEntry) return Status::Fail("palette entry beyond the stream");
       return Status::Ok();
     }
-    for (std::int64_t b = 0; b < whole_bytes; ++b, out += 3 * kPerByte) {
-      std::memcpy(out, byte_pixels_[data[b]].data(), 3 * kPerByte);
+    bool missing = false;
+    // Each data byte's pixels come whole from the byte table. All but the
+    // last byte are copied wide; the overshoot lands on the next byte's
+    // pixels, which are written right after.
+    constexpr std::size_t kPixelBytes = 3 * kPerByte;
+    constexpr std::size_t kWideCopy = Depth == 1 ? 24 : Depth == 2 ? 16 : 8;
+    std::int64_t b = 0;
+    for (; b + 1 < whole_bytes; ++b, out += kPixelBytes) {
+      std::memcpy(out, byte_pixels_[data[b]].data(), kWideCopy);
       missing |= byte_missing_[data[b]];
+    }
+    if (b < whole_bytes) {
+      std::memcpy(out, byte_pixels_[data[b]].data(), kPixelBytes);
+      missing |= byte_missing_[data[b]];
+      out += kPixelBytes;
     }
     // The pixels of a byte that the right edge cuts.
     for (std::int64_t n = 0; n < drawn - whole_bytes * kPerByte; ++n, out += 3) {
