@@ -118,6 +118,47 @@ TEST(DecodePicture, PalettePixelsOfEveryDepth) {
   }
 }
 
+TEST(DecodePicture, PaletteRowsOfSeveralBytesMatchTheirBits) {
+  // Two tiles side by side, rows of three data bytes each; every pixel is
+  // checked against the palette entry its bits name.
+  for (int depth : {1, 2, 4, 8}) {
+    const int per_byte = 8 / depth;
+    const auto width = static_cast<std::int16_t>(3 * per_byte);
+    std::vector<Rgb> palette;
+    for (int i = 0; i < (1 << depth); ++i) {
+      palette.push_back(Rgb{static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(255 - i),
+                            static_cast<std::uint8_t>(i ^ 0x5A)});
+    }
+    PictureSpec spec{.tile_width = width,
+                     .tile_height = 2,
+                     .tiles_across = 2,
+                     .tiles_down = 1,
+                     .bits_per_pixel = static_cast<std::uint8_t>(depth),
+                     .palette = palette};
+    std::uint32_t seed = 99;
+    for (int tile = 0; tile < 2; ++tile) {
+      TileSpec t{.row_bytes = 3, .row_count = 2};
+      for (int i = 0; i < 6; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        t.data.push_back(static_cast<std::uint8_t>(seed >> 16));
+      }
+      spec.tiles.push_back(t);
+    }
+    Decoded d = Decode(BuildPictureStream(spec));
+    ASSERT_TRUE(d.status.ok()) << d.status.reason();
+    for (int tile = 0; tile < 2; ++tile) {
+      for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const std::uint8_t byte = spec.tiles[tile].data[y * 3 + x / per_byte];
+          const int value = (byte >> (8 - depth * (1 + x % per_byte))) & ((1 << depth) - 1);
+          ASSERT_EQ(d.picture.Pixel(tile * width + x, y), palette[value])
+              << "depth " << depth << " tile " << tile << " " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(DecodePicture, PaletteEntryByteZeroIsNotRead) {
   Bytes stream =
       BuildPictureStream({.tile_width = 1,
