@@ -129,7 +129,7 @@ TEST(DecodePicture, PaletteRowsOfSeveralBytesMatchTheirBits) {
       palette.push_back(Rgb{static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(255 - i),
                             static_cast<std::uint8_t>(i ^ 0x5A)});
     }
-    PictureSpec spec{.tile_width = width,
+    PictureSpec desc{.tile_width = width,
                      .tile_height = 2,
                      .tiles_across = 2,
                      .tiles_down = 1,
@@ -142,14 +142,14 @@ TEST(DecodePicture, PaletteRowsOfSeveralBytesMatchTheirBits) {
         seed = seed * 1103515245u + 12345u;
         t.data.push_back(static_cast<std::uint8_t>(seed >> 16));
       }
-      spec.tiles.push_back(t);
+      desc.tiles.push_back(t);
     }
-    Decoded d = Decode(BuildPictureStream(spec));
+    Decoded d = Decode(BuildPictureStream(desc));
     ASSERT_TRUE(d.status.ok()) << d.status.reason();
     for (int tile = 0; tile < 2; ++tile) {
       for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < width; ++x) {
-          const std::uint8_t byte = spec.tiles[tile].data[y * 3 + x / per_byte];
+          const std::uint8_t byte = desc.tiles[tile].data[y * 3 + x / per_byte];
           const int value = (byte >> (8 - depth * (1 + x % per_byte))) & ((1 << depth) - 1);
           ASSERT_EQ(d.picture.Pixel(tile * width + x, y), palette[value])
               << "depth " << depth << " tile " << tile << " " << x << "," << y;
@@ -194,7 +194,7 @@ TEST(DecodePicture, SurplusPixelsSpillIntoNextTileOrOffTheEdge) {
   // the 4 surplus pixels are overwritten by the second tile; in the second
   // they fall off the picture.
   const std::vector<Rgb> palette = {{0, 0, 0}, {255, 0, 0}};
-  PictureSpec spec{.tile_width = 12,
+  PictureSpec desc{.tile_width = 12,
                    .tile_height = 1,
                    .tiles_across = 2,
                    .tiles_down = 1,
@@ -202,15 +202,15 @@ TEST(DecodePicture, SurplusPixelsSpillIntoNextTileOrOffTheEdge) {
                    .palette = palette,
                    .tiles = {TileSpec{.row_bytes = 2, .row_count = 1, .data = {0xFF, 0xFF}},
                              TileSpec{.row_bytes = 2, .row_count = 1, .data = {0x00, 0x0F}}}};
-  Decoded d = Decode(BuildPictureStream(spec));
+  Decoded d = Decode(BuildPictureStream(desc));
   ASSERT_TRUE(d.status.ok()) << d.status.reason();
   ASSERT_EQ(d.picture.Width(), 24);
   for (int x = 0; x < 24; ++x) {
     EXPECT_EQ(d.picture.Pixel(x, 0), x < 12 ? palette[1] : palette[0]) << x;
   }
   // With the second tile drawing nothing (RowCount 0) the spill shows.
-  spec.tiles[1].row_count = 0;
-  d = Decode(BuildPictureStream(spec));
+  desc.tiles[1].row_count = 0;
+  d = Decode(BuildPictureStream(desc));
   ASSERT_TRUE(d.status.ok());
   EXPECT_EQ(d.picture.Pixel(15, 0), palette[1]);
   EXPECT_EQ(d.picture.Pixel(16, 0), (Rgb{255, 255, 255}));
@@ -234,7 +234,7 @@ TEST(DecodePicture, SixteenBitRowsReadOnIntoTheNextRow) {
 }
 
 TEST(DecodePicture, TallTileDrawsIntoLowerTilesWhichDrawLater) {
-  PictureSpec spec{
+  PictureSpec desc{
       .tile_width = 1,
       .tile_height = 1,
       .tiles_across = 1,
@@ -243,15 +243,15 @@ TEST(DecodePicture, TallTileDrawsIntoLowerTilesWhichDrawLater) {
       .tiles = {TileSpec{.row_bytes = 2, .row_count = 3, .data = {0xF8, 0, 0xF8, 0, 0xF8, 0}},
                 TileSpec{.row_bytes = 2, .row_count = 1, .data = {0, 0x1F}},
                 TileSpec{.row_bytes = 2, .row_count = 0, .data = {}}}};
-  Decoded d = Decode(BuildPictureStream(spec));
+  Decoded d = Decode(BuildPictureStream(desc));
   ASSERT_TRUE(d.status.ok()) << d.status.reason();
   EXPECT_EQ(d.picture.Pixel(0, 0), (Rgb{255, 0, 0}));
   EXPECT_EQ(d.picture.Pixel(0, 1), (Rgb{0, 0, 255}));
   EXPECT_EQ(d.picture.Pixel(0, 2), (Rgb{255, 0, 0}));
   // The same tall tile in the last row reaches below the picture.
-  spec.tiles[2].row_count = 2;
-  spec.tiles[2].data = {0, 0, 0, 0};
-  d = Decode(BuildPictureStream(spec));
+  desc.tiles[2].row_count = 2;
+  desc.tiles[2].data = {0, 0, 0, 0};
+  d = Decode(BuildPictureStream(desc));
   EXPECT_FALSE(d.status.ok());
   EXPECT_NE(d.status.reason().find("row beyond the picture"), std::string::npos);
 }
