@@ -37,6 +37,17 @@ PictureSpec OneRow16(const Bytes& pixel_bytes) {
           .row_bytes = static_cast<std::int16_t>(2 * width), .row_count = 1, .data = pixel_bytes}}};
 }
 
+// A one-pixel 8-bit picture of the given palette and pixel value.
+Bytes OnePixel8(const std::vector<Rgb>& palette, std::uint8_t value) {
+  return BuildPictureStream({.tile_width = 1,
+                             .tile_height = 1,
+                             .tiles_across = 1,
+                             .tiles_down = 1,
+                             .bits_per_pixel = 8,
+                             .palette = palette,
+                             .tiles = {TileSpec{.row_bytes = 1, .row_count = 1, .data = {value}}}});
+}
+
 TEST(SwapBytes, ReverseByteOrder) {
   EXPECT_EQ(SwapBytes16(0x1234), 0x3412);
   EXPECT_EQ(SwapBytes32(0x12345678u), 0x78563412u);
@@ -160,14 +171,7 @@ TEST(DecodePicture, PaletteRowsOfSeveralBytesMatchTheirBits) {
 }
 
 TEST(DecodePicture, PaletteEntryByteZeroIsNotRead) {
-  Bytes stream =
-      BuildPictureStream({.tile_width = 1,
-                          .tile_height = 1,
-                          .tiles_across = 1,
-                          .tiles_down = 1,
-                          .bits_per_pixel = 8,
-                          .palette = {{10, 20, 30}},
-                          .tiles = {TileSpec{.row_bytes = 1, .row_count = 1, .data = {0}}}});
+  Bytes stream = OnePixel8({{10, 20, 30}}, 0);
   stream[16] = 0x99;
   Decoded d = Decode(stream);
   ASSERT_TRUE(d.status.ok());
@@ -177,14 +181,7 @@ TEST(DecodePicture, PaletteEntryByteZeroIsNotRead) {
 TEST(DecodePicture, IndexPastPaletteReadsConvertedTileHeader) {
   // Palette of one entry: entry 1 is the first tile header's bytes 0 to 3,
   // read after the header was converted (RowBytes 0x0001 becomes 01 00).
-  Decoded d = Decode(
-      BuildPictureStream({.tile_width = 1,
-                          .tile_height = 1,
-                          .tiles_across = 1,
-                          .tiles_down = 1,
-                          .bits_per_pixel = 8,
-                          .palette = {{1, 2, 3}},
-                          .tiles = {TileSpec{.row_bytes = 1, .row_count = 1, .data = {1}}}}));
+  Decoded d = Decode(OnePixel8({{1, 2, 3}}, 1));
   ASSERT_TRUE(d.status.ok()) << d.status.reason();
   EXPECT_EQ(d.picture.Pixel(0, 0), (Rgb{'H', 0x01, 0x00}));
 }
@@ -433,14 +430,7 @@ TEST(DecodePicture, FailuresLeaveTheTargetAndSayWhy) {
 
 TEST(DecodePicture, PaletteEntryBeyondTheStreamFails) {
   // Index 200 points far past the end of this small stream.
-  Decoded d = Decode(
-      BuildPictureStream({.tile_width = 1,
-                          .tile_height = 1,
-                          .tiles_across = 1,
-                          .tiles_down = 1,
-                          .bits_per_pixel = 8,
-                          .palette = {{1, 2, 3}},
-                          .tiles = {TileSpec{.row_bytes = 1, .row_count = 1, .data = {200}}}}));
+  Decoded d = Decode(OnePixel8({{1, 2, 3}}, 200));
   EXPECT_FALSE(d.status.ok());
   EXPECT_NE(d.status.reason().find("palette entry beyond the stream"), std::string::npos);
 }
