@@ -189,4 +189,10 @@ void SetItemHeight(QAbstractItemView* view, int height) {
   view->setItemDelegate(new FixedHeightDelegate(height, view));
 }
 
+std::vector<std::string> ItemTexts(const QComboBox& combo) {
+  std::vector<std::string> items;
+  for (int i = 0; i < combo.count(); ++i) items.push_back(combo.itemText(i).toStdString());
+  return items;
+}
+
 }  // namespace velkaron

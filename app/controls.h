@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "platform/bitmap.h"
 
@@ -117,5 +120,8 @@ class ClickListBox : public QListWidget {
 
 // Gives every entry of a list or a drop-down the same height in pixels.
 void SetItemHeight(QAbstractItemView* view, int height);
+
+// The texts of a drop-down's entries, in order.
+std::vector<std::string> ItemTexts(const QComboBox& combo);
 
 }  // namespace velkaron

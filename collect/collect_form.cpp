@@ -2,21 +2,12 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "app/controls.h"
 #include "app/form.h"
 #include "collect/collection_folders.h"
 #include "platform/paths.h"
 
 namespace velkaron {
-namespace {
-
-std::vector<std::string> ItemsOf(const QComboBox& combo) {
-  std::vector<std::string> items;
-  for (int i = 0; i < combo.count(); ++i) items.push_back(combo.itemText(i).toStdString());
-  return items;
-}
-
-}  // namespace
-
 void TForm1::AddCollectListBtnClick() {
   std::string start = ComboBox1->currentIndex() >= 0 ? ComboBox1->currentText().toStdString()
                                                      : Edit1->text().toStdString();
@@ -26,7 +17,7 @@ void TForm1::AddCollectListBtnClick() {
       start, FolderChooserOptions{.allow_create = true, .prompt = true, .perform_create = true});
   if (!chosen) return;
 
-  int index = FindCollectionFolder(ItemsOf(*ComboBox1), *chosen);
+  int index = FindCollectionFolder(ItemTexts(*ComboBox1), *chosen);
   if (index < 0) {
     ComboBox1->addItem(QString::fromStdString(*chosen));
     index = ComboBox1->count() - 1;

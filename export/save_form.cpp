@@ -12,18 +12,10 @@
 #include "export/render.h"
 #include "export/save_report.h"
 #include "platform/paths.h"
+#include "platform/ui_services_qt.h"
 
 namespace velkaron {
 namespace {
-
-Rgb RgbOf(const QColor& colour) {
-  return Rgb{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
-             static_cast<std::uint8_t>(colour.blue())};
-}
-
-QColor QColorOf(Rgb colour) {
-  return QColor(colour.red, colour.green, colour.blue);
-}
 
 // The plain write. A failure raises, and the save commands treat it so.
 void SaveToFile(const Bitmap& picture, const std::string& path) {

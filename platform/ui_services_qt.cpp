@@ -147,11 +147,9 @@ std::optional<std::string> QtUiServices::SavePicture(const SavePictureRequest& r
 }
 
 std::optional<Rgb> QtUiServices::ChooseColor(Rgb initial) {
-  const QColor chosen =
-      QColorDialog::getColor(QColor(initial.red, initial.green, initial.blue), DialogParent());
+  const QColor chosen = QColorDialog::getColor(QColorOf(initial), DialogParent());
   if (!chosen.isValid()) return std::nullopt;
-  return Rgb{static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
-             static_cast<std::uint8_t>(chosen.blue())};
+  return RgbOf(chosen);
 }
 
 void QtUiServices::ShowError(const std::string& caption, const std::string& text) {

@@ -1,8 +1,19 @@
 #pragma once
 
+#include <QColor>
+
 #include "platform/ui_services.h"
 
 namespace velkaron {
+
+// Colours between Qt and the core.
+inline QColor QColorOf(Rgb colour) {
+  return QColor(colour.red, colour.green, colour.blue);
+}
+inline Rgb RgbOf(const QColor& colour) {
+  return Rgb{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+             static_cast<std::uint8_t>(colour.blue())};
+}
 
 // The real beeps and dialogs, made with Qt. Each dialog is modal and opens
 // over the application's active window.

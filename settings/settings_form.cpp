@@ -5,6 +5,7 @@
 
 #include "app/controls.h"
 #include "app/form.h"
+#include "platform/ui_services_qt.h"
 #include "settings/settings_file.h"
 
 namespace velkaron {
@@ -20,8 +21,7 @@ void TForm1::LoadSettings() {
     SaveOnFrameCB->setChecked(s.DrawFrame);
     FrameWithinCB->setChecked(s.FrameWithin);
     SaveOnScrOnlyCB->setChecked(s.ScreenOnly);
-    const Rgb colour = ColorOfValue(s.FrameColor);
-    FrameColorShape->SetBrushColor(QColor(colour.red, colour.green, colour.blue));
+    FrameColorShape->SetBrushColor(QColorOf(ColorOfValue(s.FrameColor)));
     SaveAfterClearCB->setChecked(s.AfterClear);
     SaveAfterDeleteCB->setChecked(s.AfterDelete);
   } catch (...) {
@@ -40,17 +40,12 @@ void TForm1::SaveSettings() {
   try {
     StoredSettings s;
     s.OutputFolder = Edit1->text().toStdString();
-    for (int i = 0; i < ComboBox1->count(); ++i) {
-      s.List.push_back(ComboBox1->itemText(i).toStdString());
-    }
+    s.List = ItemTexts(*ComboBox1);
     s.NowSelect = ComboBox1->currentIndex();
     s.DrawFrame = SaveOnFrameCB->isChecked();
     s.FrameWithin = FrameWithinCB->isChecked();
     s.ScreenOnly = SaveOnScrOnlyCB->isChecked();
-    const QColor colour = FrameColorShape->BrushColor();
-    s.FrameColor = ValueOfColor(Rgb{static_cast<std::uint8_t>(colour.red()),
-                                    static_cast<std::uint8_t>(colour.green()),
-                                    static_cast<std::uint8_t>(colour.blue())});
+    s.FrameColor = ValueOfColor(RgbOf(FrameColorShape->BrushColor()));
     s.AfterClear = SaveAfterClearCB->isChecked();
     s.AfterDelete = SaveAfterDeleteCB->isChecked();
 
