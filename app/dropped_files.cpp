@@ -54,11 +54,7 @@ void TForm1::dropEvent(QDropEvent* event) {
 void TForm1::WMDropFiles(const std::vector<std::string>& names) {
   // Names arrive here in their long form, so they are used as given.
   for (const std::string& name : names) {
-    if (MatchesMask(name, "*.pdb")) {
-      if (IsPicturePdb(name)) AddListEntry(name, ExtractFileName(name));
-    } else if (MatchesMask(name, "*.bsv")) {
-      if (IsPictureBsv(name)) AddListEntry(name, ExtractFileName(name));
-    }
+    if (CheckDroppedFile(name)) AddListEntry(name, ExtractFileName(name));
   }
 }
 

@@ -86,20 +86,14 @@ bool NamesOption(const std::string& arg, const std::string& long_name) {
   return arg == long_name || arg.rfind(long_name + "=", 0) == 0;
 }
 
-// The check a dropped file goes through: its name, then its content.
+// A file named on the command line exists, is no folder, and passes the
+// check a dropped file goes through.
 Status CheckCaptureFile(const std::string& path) {
   std::error_code ec;
   const auto status = std::filesystem::status(PathFromUtf8(path), ec);
   if (!std::filesystem::exists(status)) return Status::Fail("no such file");
   if (std::filesystem::is_directory(status)) return Status::Fail("is a folder");
-  if (MatchesMask(path, "*.pdb")) {
-    if (!IsPicturePdb(path)) return Status::Fail("not a capture database");
-  } else if (MatchesMask(path, "*.bsv")) {
-    if (!IsPictureBsv(path)) return Status::Fail("not a capture stream");
-  } else {
-    return Status::Fail("not a .pdb or .bsv file");
-  }
-  return Status::Ok();
+  return CheckDroppedFile(path);
 }
 
 Status WriteCapture(const ConvertOptions& options, Bitmap& picture, std::uint8_t layout_flags,

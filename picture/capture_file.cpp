@@ -181,4 +181,14 @@ bool IsPictureBsv(const std::string& path) {
   return file && HasBytesAt(file.get(), 0, "BD", 2);
 }
 
+Status CheckDroppedFile(const std::string& path) {
+  if (MatchesMask(path, "*.pdb")) {
+    return IsPicturePdb(path) ? Status::Ok() : Status::Fail("not a capture database");
+  }
+  if (MatchesMask(path, "*.bsv")) {
+    return IsPictureBsv(path) ? Status::Ok() : Status::Fail("not a capture stream");
+  }
+  return Status::Fail("not a .pdb or .bsv file");
+}
+
 }  // namespace velkaron

@@ -53,4 +53,8 @@ Status LoadCapture(const std::string& path, Bitmap& target, std::uint8_t& Layout
 bool IsPicturePdb(const std::string& path);
 bool IsPictureBsv(const std::string& path);
 
+// The check a dropped file goes through: a name ending in ".pdb" (any case)
+// must hold a capture database, one ending in ".bsv" a capture stream.
+Status CheckDroppedFile(const std::string& path);
+
 }  // namespace velkaron
