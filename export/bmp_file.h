@@ -19,8 +19,4 @@ std::vector<std::uint8_t> BmpHeaders(const Bitmap& picture);
 // renamed over the target, and removed again when anything fails.
 Status WriteBmpFile(const Bitmap& picture, const std::string& path);
 
-// Writes bytes to path completely or not at all, as WriteBmpFile does.
-Status WriteFileComplete(const std::string& path, const std::uint8_t* head, std::size_t head_size,
-                         const std::uint8_t* body, std::size_t body_size);
-
 }  // namespace velkaron

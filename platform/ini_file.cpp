@@ -1,18 +1,13 @@
 #include "platform/ini_file.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <random>
 #include <system_error>
 #include <utility>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
+#include "platform/complete_write.h"
 #include "platform/paths.h"
 
 namespace velkaron {
@@ -133,49 +128,6 @@ Status ReadWholeFile(const std::string& path, std::string& text, bool& exists) {
   text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) return Status::Fail("cannot read settings file");
   return Status::Ok();
-}
-
-// A name beside the target that no other file has, opened for writing.
-std::FILE* CreateTemporaryBeside(const std::string& target, std::string& temp_path) {
-  const std::string name = ExtractFileName(target);
-  const std::string folder = target.substr(0, target.size() - name.size());  // with its separator
-  std::random_device seed;
-  std::mt19937_64 random(seed());
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    char suffix[17];
-    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
-    temp_path = folder + "." + name + "." + suffix + ".tmp";
-    // "x": fail rather than reuse a file someone else just made.
-    if (std::FILE* file = OpenFile(temp_path, "wbx")) return file;
-  }
-  return nullptr;
-}
-
-// Puts text into a fresh file and closes it, checking every step.
-Status WriteAndClose(std::FILE* file, std::string_view text) {
-  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  ok = ok && std::fflush(file) == 0;
-#ifndef _WIN32
-  ok = ok && ::fsync(::fileno(file)) == 0;
-#endif
-  ok = std::fclose(file) == 0 && ok;
-  return ok ? Status::Ok() : Status::Fail("cannot write settings file");
-}
-
-// The target holds either its old contents or all of text, never a part.
-Status ReplaceFile(const std::string& target, std::string_view text) {
-  std::string temp_path;
-  std::FILE* file = CreateTemporaryBeside(target, temp_path);
-  if (!file) return Status::Fail("cannot create settings file");
-  Status written = WriteAndClose(file, text);
-  std::error_code ec;
-  if (written) {
-    std::filesystem::rename(PathFromUtf8(temp_path), PathFromUtf8(target), ec);
-    if (!ec) return Status::Ok();
-    written = Status::Fail("cannot replace settings file");
-  }
-  std::filesystem::remove(PathFromUtf8(temp_path), ec);
-  return written;
 }
 
 }  // namespace
@@ -322,7 +274,10 @@ Status IniFile::UpdateFile() {
   if (!changed_) return Status::Ok();
   if (!has_file_) return Status::Fail("no file behind this text");
   if (!load_status_) return Status::Fail("settings file could not be read, so it is kept");
-  Status written = ReplaceFile(path_, Text());
+  const std::string text = Text();
+  Status written = WriteFileComplete(
+      path_, {std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())},
+      /*sync_to_disk=*/true);
   if (written) changed_ = false;
   return written;
 }
