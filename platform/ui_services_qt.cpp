@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/paths.h"
+
 namespace velkaron {
 namespace {
 
@@ -81,7 +83,7 @@ class FolderDialog : public QFileDialog {
     }
     if (options_.perform_create) {
       std::error_code error;
-      std::filesystem::create_directories(chosen.first().toStdString(), error);
+      std::filesystem::create_directories(PathFromUtf8(chosen.first().toStdString()), error);
     }
     done(QDialog::Accepted);
   }
