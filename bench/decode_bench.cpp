@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "capture_builder.h"
-#include "export/bmp_file.h"
-#include "export/render.h"
-#include "picture/picture_stream.h"
+#include "core/capture/picture_stream.h"
+#include "core/export/bmp_file.h"
+#include "core/export/render.h"
 
 namespace {
 

@@ -3,12 +3,10 @@
 #include <filesystem>
 #include <ostream>
 
-#include "export/bmp_file.h"
-#include "export/output_names.h"
-#include "export/render.h"
-#include "picture/capture_file.h"
-#include "picture/picture_stream.h"
-#include "platform/paths.h"
+#include "core/capture/capture_file.h"
+#include "core/capture/picture_stream.h"
+#include "core/export/conversion.h"
+#include "core/system/paths.h"
 
 namespace velkaron::cli {
 
@@ -86,24 +84,15 @@ bool NamesOption(const std::string& arg, const std::string& long_name) {
   return arg == long_name || arg.rfind(long_name + "=", 0) == 0;
 }
 
-// A file named on the command line exists, is no folder, and passes the
-// check a dropped file goes through.
+// A file named on the command line exists, is a regular file, and passes
+// the check a dropped file goes through.
 Status CheckCaptureFile(const std::string& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(PathFromUtf8(path), ec);
-  if (!std::filesystem::exists(status)) return Status::Fail("no such file");
-  if (std::filesystem::is_directory(status)) return Status::Fail("is a folder");
+  std::uint64_t size = 0;
+  Status status = Status::Ok();
+  std::FILE* file = OpenRegularFile(path, size, status);
+  if (!file) return status;
+  std::fclose(file);
   return CheckDroppedFile(path);
-}
-
-Status WriteCapture(const ConvertOptions& options, Bitmap& picture, std::uint8_t layout_flags,
-                    std::int32_t screen_extent, const std::string& target) {
-  if (options.screen_only) {
-    if (Status s = CutToScreenArea(picture, layout_flags, screen_extent); !s) return s;
-  }
-  if (options.frame == FrameMode::kNone) return WriteBmpFile(picture, target);
-  return WriteFramedBmpFile(picture, options.frame == FrameMode::kInside, options.frame_colour,
-                            target);
 }
 
 std::string StripText(const PictureHeader& h) {
@@ -161,16 +150,16 @@ int ParseCommandLine(const std::vector<std::string>& args, ConvertOptions& optio
       if (value.empty()) return UsageError(err, "the output folder must not be empty");
       options.output_dir = value;
     } else if (arg == "--screen-only") {
-      options.screen_only = true;
+      options.conversion.screen_only = true;
     } else if (NamesOption(arg, "--frame")) {
       std::string value;
       if (!TakeValue(args, i, arg, "--frame", "", value)) {
         return UsageError(err, "option '--frame' requires an argument");
       }
       if (value == "inside")
-        options.frame = FrameMode::kInside;
+        options.conversion.frame = FrameMode::kInside;
       else if (value == "around")
-        options.frame = FrameMode::kAround;
+        options.conversion.frame = FrameMode::kAround;
       else
         return UsageError(err, "invalid frame '" + value + "' (use 'inside' or 'around')");
     } else if (NamesOption(arg, "--frame-color")) {
@@ -178,7 +167,7 @@ int ParseCommandLine(const std::vector<std::string>& args, ConvertOptions& optio
       if (!TakeValue(args, i, arg, "--frame-color", "", value)) {
         return UsageError(err, "option '--frame-color' requires an argument");
       }
-      if (!ParseColour(value, options.frame_colour)) {
+      if (!ParseColour(value, options.conversion.frame_colour)) {
         return UsageError(err, "invalid colour '" + value + "' (use RRGGBB in hexadecimal)");
       }
     } else if (arg == "--delete-source") {
@@ -218,30 +207,22 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
     err << kProgram << ": " << options.output_dir << ": cannot create the output folder\n";
     return kExitSomeFailed;
   }
-  const std::string folder = IncludeTrailingSeparator(options.output_dir);
-
-  RunOutputNames names;
-  Bitmap picture;
+  ConversionRun run(options.output_dir, options.conversion, options.delete_source);
   for (const std::string& path : options.files) {
     if (Status s = CheckCaptureFile(path); !s) {
       report(path, s);
       continue;
     }
-    std::uint8_t layout_flags = 0;
-    std::int32_t screen_extent = 0;
-    if (Status s = LoadCapture(path, picture, layout_flags, screen_extent); !s) {
-      report(path, s);
+    const FileConversion result = run.Convert(path);
+    if (!result.status) {
+      report(path, result.failed != ConversionStep::kLoad
+                       ? Status::Fail(result.target + ": " + result.status.reason())
+                       : result.status);
       continue;
     }
-    const std::string target = names.Propose(folder, path);
-    if (Status s = WriteCapture(options, picture, layout_flags, screen_extent, target); !s) {
-      report(path, Status::Fail(target + ": " + s.reason()));
-      continue;
-    }
-    names.Claim(target);
     ++done;
-    out << path << " -> " << target << "\n";
-    if (options.delete_source && !std::filesystem::remove(PathFromUtf8(path), ec)) {
+    out << path << " -> " << result.target << "\n";
+    if (result.delete_failed) {
       err << kProgram << ": " << path << ": converted, but the source could not be deleted\n";
     }
   }

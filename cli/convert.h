@@ -4,17 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap.h"
+#include "core/export/conversion.h"
 
 namespace velkaron::cli {
 
-enum class FrameMode { kNone, kInside, kAround };
-
 struct ConvertOptions {
   std::string output_dir = ".";
-  bool screen_only = false;
-  FrameMode frame = FrameMode::kNone;
-  Rgb frame_colour{};
+  ConversionOptions conversion;
   bool delete_source = false;
   bool info = false;
   std::vector<std::string> files;

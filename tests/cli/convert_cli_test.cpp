@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "capture_builder.h"
-#include "export/bmp_file.h"
-#include "export/render.h"
-#include "picture/capture_file.h"
+#include "core/capture/capture_file.h"
+#include "core/export/bmp_file.h"
+#include "core/export/render.h"
 #include "temp_folder.h"
 
 namespace velkaron {

@@ -1,9 +1,9 @@
-#include "picture/capture_file.h"
+#include "core/capture/capture_file.h"
 
 #include <gtest/gtest.h>
 
 #include "capture_builder.h"
-#include "picture/picture_stream.h"
+#include "core/capture/picture_stream.h"
 #include "temp_folder.h"
 
 namespace velkaron {

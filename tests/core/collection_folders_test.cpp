@@ -1,4 +1,4 @@
-#include "collect/collection_folders.h"
+#include "core/collect/collection_folders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "platform/comma_text.h"
+#include "core/settings/comma_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/ini_file.h"
+#include "core/settings/ini_file.h"
 
 namespace velkaron {
 namespace {

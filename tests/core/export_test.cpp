@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "capture_builder.h"
-#include "export/bmp_file.h"
-#include "export/output_names.h"
-#include "export/render.h"
+#include "core/export/bmp_file.h"
+#include "core/export/output_names.h"
+#include "core/export/render.h"
 #include "temp_folder.h"
 
 namespace velkaron {

@@ -1,4 +1,4 @@
-#include "platform/file_search.h"
+#include "core/system/file_search.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ini_file.h"
+#include "core/settings/ini_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/paths.h"
+#include "core/system/paths.h"
 
 #include <gtest/gtest.h>
 

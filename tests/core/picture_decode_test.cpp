@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "capture_builder.h"
-#include "picture/picture_stream.h"
+#include "core/capture/picture_stream.h"
 
 namespace velkaron {
 namespace {
@@ -46,11 +46,6 @@ Bytes OnePixel8(const std::vector<Rgb>& palette, std::uint8_t value) {
                              .bits_per_pixel = 8,
                              .palette = palette,
                              .tiles = {TileSpec{.row_bytes = 1, .row_count = 1, .data = {value}}}});
-}
-
-TEST(SwapBytes, ReverseByteOrder) {
-  EXPECT_EQ(SwapBytes16(0x1234), 0x3412);
-  EXPECT_EQ(SwapBytes32(0x12345678u), 0x78563412u);
 }
 
 TEST(DecodePicture, ExpandsFiveSixFiveByRepeatingLowBits) {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "picture/picture_stream.h"
+#include "core/capture/picture_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> stream(data, data + size);

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/comma_text.h"
-#include "platform/ini_file.h"
+#include "core/settings/comma_text.h"
+#include "core/settings/ini_file.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "export/render.h"
-#include "picture/capture_file.h"
+#include "core/capture/capture_file.h"
+#include "core/export/render.h"
 
 namespace {
 

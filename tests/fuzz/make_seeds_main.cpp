@@ -7,8 +7,8 @@
 #include <string>
 
 #include "capture_builder.h"
-#include "platform/comma_text.h"
-#include "platform/ini_file.h"
+#include "core/settings/comma_text.h"
+#include "core/settings/ini_file.h"
 
 using namespace velkaron;
 using namespace velkaron::fixtures;

@@ -1,4 +1,4 @@
-#include "app/about.h"
+#include "window/about.h"
 
 #include <QFrame>
 #include <QImage>
@@ -7,8 +7,8 @@
 #include <QToolButton>
 #include <functional>
 
-#include "app/controls.h"
 #include "form_fixture.h"
+#include "window/controls.h"
 
 namespace velkaron {
 namespace {

@@ -2,8 +2,8 @@
 #include <QToolButton>
 #include <stdexcept>
 
-#include "app/application.h"
 #include "form_fixture.h"
+#include "window/application.h"
 
 namespace velkaron {
 namespace {

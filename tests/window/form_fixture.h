@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/controls.h"
-#include "app/form.h"
 #include "scripted_ui_services.h"
+#include "window/controls.h"
+#include "window/form.h"
 
 namespace velkaron {
 

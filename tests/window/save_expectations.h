@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/controls.h"
-#include "app/form.h"
 #include "capture_builder.h"
-#include "export/bmp_file.h"
-#include "export/render.h"
-#include "picture/capture_file.h"
-#include "picture/picture_stream.h"
+#include "core/capture/capture_file.h"
+#include "core/capture/picture_stream.h"
+#include "core/export/bmp_file.h"
+#include "core/export/render.h"
+#include "window/controls.h"
+#include "window/form.h"
 
 namespace velkaron::save_expectations {
 

@@ -12,8 +12,8 @@
 #include <functional>
 
 #include "capture_builder.h"
-#include "platform/ui_services_qt.h"
 #include "temp_folder.h"
+#include "window/ui_services_qt.h"
 
 namespace velkaron {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui_services.h"
+#include "window/ui_services.h"
 
 namespace velkaron {
 

@@ -1,0 +1,292 @@
+#include "core/capture/capture_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include "core/capture/picture_stream.h"
+#include "core/system/paths.h"
+
+namespace velkaron {
+
+namespace {
+
+// Capture bytes read from an open regular file.
+class FileCaptureBytes : public CaptureBytes {
+ public:
+  FileCaptureBytes(std::FILE* file, std::uint64_t size) : file_(file), size_(size) {}
+  std::uint64_t Size() const override { return size_; }
+  std::size_t ReadAt(std::uint64_t position, std::uint8_t* into, std::size_t count) const override {
+    if (count == 0 || !SeekTo(file_.get(), position)) return 0;
+    return std::fread(into, 1, count, file_.get());
+  }
+
+ private:
+  struct Closer {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  std::unique_ptr<std::FILE, Closer> file_;
+  std::uint64_t size_;
+};
+
+// Opens path for reading if it is a regular file; a folder, a pipe or a
+// device is no capture and is never waited on.
+std::unique_ptr<FileCaptureBytes> OpenCaptureFile(const std::string& path, Status& status) {
+  std::uint64_t size = 0;
+  std::FILE* file = OpenRegularFile(path, size, status);
+  if (!file) return nullptr;
+  return std::make_unique<FileCaptureBytes>(file, size);
+}
+
+std::uint32_t ReadBe32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         p[3];
+}
+
+// Reads exactly count bytes at position; false on a short read.
+bool ReadExactly(const CaptureBytes& file, std::uint64_t position, void* into, std::size_t count) {
+  return file.ReadAt(position, static_cast<std::uint8_t*>(into), count) == count;
+}
+
+std::string RecordName(std::size_t index) {
+  return "record " + std::to_string(index + 1);
+}
+
+// One record's data block header: the "DBLK" magic and the payload length.
+Status ReadDataBlockHeader(const CaptureBytes& file, std::uint32_t record_offset, std::size_t index,
+                           std::uint32_t& block_length) {
+  std::uint8_t block[kDataBlockHeaderSize];
+  if (!ReadExactly(file, record_offset, block, sizeof block) ||
+      std::memcmp(block, "DBLK", 4) != 0) {
+    return Status::Fail(RecordName(index) + " has no DBLK block");
+  }
+  block_length = ReadBe32(block + 4);
+  return Status::Ok();
+}
+
+// The record list as far as the file holds whole entries.
+std::vector<std::uint8_t> ReadRecordList(const CaptureBytes& file, std::uint16_t record_count) {
+  std::vector<std::uint8_t> list(std::size_t{record_count} * kPdbRecordEntrySize);
+  const std::size_t got = file.ReadAt(kPdbRecordListOffset, list.data(), list.size());
+  list.resize(got - got % kPdbRecordEntrySize);
+  return list;
+}
+
+std::string TooLarge(std::uint64_t size) {
+  return "file too large for a capture: " + std::to_string(size) + " bytes (at most " +
+         std::to_string(kMaxStreamBytes) + ")";
+}
+
+// The stream of a database: the payloads of its records, joined.
+Status ReadDatabaseStream(const CaptureBytes& file, std::vector<std::uint8_t>& stream,
+                          Status& gathering) {
+  std::uint8_t header[kPdbHeaderReadSize];
+  if (!ReadExactly(file, 0, header, sizeof header)) {
+    return Status::Fail("database shorter than its header");
+  }
+  SwapPdbHeader(header);
+  const std::uint16_t record_count = PdbRecordCount(header);
+  const std::vector<std::uint8_t> record_list = ReadRecordList(file, record_count);
+
+  const std::int64_t capacity = static_cast<std::int64_t>(file.Size()) -
+                                static_cast<std::int64_t>(kPdbHeaderReadSize) -
+                                16 * std::int64_t{record_count};
+  if (capacity <= 0) return Status::Fail("database too small for its records");
+  // No picture needs more; records beyond it do not fit the stream.
+  stream.resize(static_cast<std::size_t>(std::min<std::uint64_t>(capacity, kMaxStreamBytes)));
+  std::size_t gathered = 0;
+  gathering = ReadRecordBlocks(file, stream, record_count, record_list, gathered);
+  stream.resize(gathered);
+  return Status::Ok();
+}
+
+Status ReadBareStream(const CaptureBytes& file, std::vector<std::uint8_t>& stream) {
+  if (file.Size() == 0) return Status::Fail("empty file");
+  if (file.Size() > kMaxStreamBytes) return Status::Fail(TooLarge(file.Size()));
+  stream.resize(static_cast<std::size_t>(file.Size()));
+  stream.resize(file.ReadAt(0, stream.data(), stream.size()));
+  return Status::Ok();
+}
+
+// Reads the stream; gathering tells why a database's records stopped early.
+Status ReadStream(const CaptureBytes& file, std::string_view name,
+                  std::vector<std::uint8_t>& stream, Status& gathering) {
+  gathering = Status::Ok();
+  stream.clear();
+  try {
+    if (CaptureKindOf(name) == CaptureKind::kBareStream) return ReadBareStream(file, stream);
+    return ReadDatabaseStream(file, stream, gathering);
+  } catch (const std::bad_alloc&) {
+    stream.clear();
+    return Status::Fail("out of memory for the stream");
+  } catch (const std::length_error&) {
+    stream.clear();
+    return Status::Fail("out of memory for the stream");
+  }
+}
+
+Status DecodeStream(std::vector<std::uint8_t>& stream, const Status& read, const Status& gathering,
+                    Bitmap& target, std::uint8_t& LayoutFlags, std::int32_t& ScreenExtent) {
+  if (!read) return read;
+  Status decoded = DecodePicture(stream, target, LayoutFlags, ScreenExtent);
+  if (!decoded && !gathering) {
+    return Status::Fail(decoded.reason() + " (" + gathering.reason() + ")");
+  }
+  return decoded;
+}
+
+bool HasBytesAt(const CaptureBytes& file, std::uint64_t offset, const char* magic,
+                std::size_t count) {
+  std::uint8_t bytes[4];
+  return ReadExactly(file, offset, bytes, count) && std::memcmp(bytes, magic, count) == 0;
+}
+
+bool HoldsPictureDatabase(const CaptureBytes& file) {
+  if (!HasBytesAt(file, 64, "wtQZ", 4)) return false;
+  std::uint8_t low[2];
+  if (!ReadExactly(file, 80, low, 2)) return false;
+  // Only the low 16 bits of the first record's offset are looked at.
+  const std::uint64_t first_record = (std::uint32_t{low[0]} << 8) | low[1];
+  return HasBytesAt(file, first_record + kDataBlockHeaderSize, "BD", 2);
+}
+
+bool HoldsPictureStream(const CaptureBytes& file) {
+  return HasBytesAt(file, 0, "BD", 2);
+}
+
+template <typename Source>
+Status CheckOffered(std::string_view name, const Source& open) {
+  if (MatchesMask(name, "*.pdb")) {
+    const auto file = open();
+    return file && HoldsPictureDatabase(*file) ? Status::Ok()
+                                               : Status::Fail("not a capture database");
+  }
+  if (MatchesMask(name, "*.bsv")) {
+    const auto file = open();
+    return file && HoldsPictureStream(*file) ? Status::Ok() : Status::Fail("not a capture stream");
+  }
+  return Status::Fail("not a .pdb or .bsv file");
+}
+
+}  // namespace
+
+std::size_t MemoryCaptureBytes::ReadAt(std::uint64_t position, std::uint8_t* into,
+                                       std::size_t count) const {
+  if (position >= bytes_.size()) return 0;
+  const std::size_t got =
+      static_cast<std::size_t>(std::min<std::uint64_t>(count, bytes_.size() - position));
+  std::memcpy(into, bytes_.data() + position, got);
+  return got;
+}
+
+CaptureKind CaptureKindOf(std::string_view name) {
+  return SameText(ExtractFileExt(name), ".BSV") ? CaptureKind::kBareStream
+                                                : CaptureKind::kPalmDatabase;
+}
+
+void SwapPdbHeader(std::uint8_t* header) {
+  for (int offset : {32, 34, 76, 78}) std::swap(header[offset], header[offset + 1]);
+  for (int offset : {36, 40, 44, 48, 52, 56, 68, 72}) {
+    std::swap(header[offset], header[offset + 3]);
+    std::swap(header[offset + 1], header[offset + 2]);
+  }
+}
+
+std::uint16_t PdbRecordCount(const std::uint8_t* converted_header) {
+  return static_cast<std::uint16_t>(converted_header[76] | (converted_header[77] << 8));
+}
+
+Status ReadRecordBlocks(const CaptureBytes& file, std::span<std::uint8_t> buffer,
+                        std::uint16_t RecordCount, std::span<const std::uint8_t> record_list,
+                        std::size_t& gathered) {
+  gathered = 0;
+  for (std::size_t i = 0; i < RecordCount; ++i) {
+    if ((i + 1) * kPdbRecordEntrySize > record_list.size()) {
+      return Status::Fail(RecordName(i) + " is missing from the record list");
+    }
+    const std::uint32_t offset = ReadBe32(record_list.data() + i * kPdbRecordEntrySize);
+    std::uint32_t length = 0;
+    if (Status s = ReadDataBlockHeader(file, offset, i, length); !s) return s;
+    if (std::uint64_t{gathered} + length > buffer.size()) {
+      return Status::Fail(RecordName(i) + " does not fit the stream");
+    }
+    const std::size_t got =
+        file.ReadAt(std::uint64_t{offset} + kDataBlockHeaderSize, buffer.data() + gathered, length);
+    gathered += got;
+    if (got < length) return Status::Fail(RecordName(i) + " is cut short");
+  }
+  return Status::Ok();
+}
+
+Status ReadPictureStream(const std::string& path, std::vector<std::uint8_t>& stream) {
+  Status status = Status::Ok();
+  const auto file = OpenCaptureFile(path, status);
+  if (!file) return status;
+  Status gathering = Status::Ok();
+  return ReadStream(*file, path, stream, gathering);
+}
+
+Status ReadPictureStream(std::span<const std::uint8_t> bytes, std::string_view name,
+                         std::vector<std::uint8_t>& stream) {
+  Status gathering = Status::Ok();
+  return ReadStream(MemoryCaptureBytes(bytes), name, stream, gathering);
+}
+
+Status LoadCapture(const std::string& path, Bitmap& target, std::uint8_t& LayoutFlags,
+                   std::int32_t& ScreenExtent) {
+  ScreenExtent = 0;
+  LayoutFlags = 0;
+  Status status = Status::Ok();
+  const auto file = OpenCaptureFile(path, status);
+  if (!file) return status;
+  std::vector<std::uint8_t> stream;
+  Status gathering = Status::Ok();
+  const Status read = ReadStream(*file, path, stream, gathering);
+  return DecodeStream(stream, read, gathering, target, LayoutFlags, ScreenExtent);
+}
+
+Status LoadCapture(std::span<const std::uint8_t> bytes, std::string_view name, Bitmap& target,
+                   std::uint8_t& LayoutFlags, std::int32_t& ScreenExtent) {
+  ScreenExtent = 0;
+  LayoutFlags = 0;
+  std::vector<std::uint8_t> stream;
+  Status gathering = Status::Ok();
+  const Status read = ReadStream(MemoryCaptureBytes(bytes), name, stream, gathering);
+  return DecodeStream(stream, read, gathering, target, LayoutFlags, ScreenExtent);
+}
+
+bool IsPicturePdb(const std::string& path) {
+  Status ignored = Status::Ok();
+  const auto file = OpenCaptureFile(path, ignored);
+  return file && HoldsPictureDatabase(*file);
+}
+
+bool IsPictureBsv(const std::string& path) {
+  Status ignored = Status::Ok();
+  const auto file = OpenCaptureFile(path, ignored);
+  return file && HoldsPictureStream(*file);
+}
+
+bool IsPicturePdb(std::span<const std::uint8_t> bytes) {
+  return HoldsPictureDatabase(MemoryCaptureBytes(bytes));
+}
+
+bool IsPictureBsv(std::span<const std::uint8_t> bytes) {
+  return HoldsPictureStream(MemoryCaptureBytes(bytes));
+}
+
+Status CheckDroppedFile(const std::string& path) {
+  return CheckOffered(path, [&] {
+    Status ignored = Status::Ok();
+    return OpenCaptureFile(path, ignored);
+  });
+}
+
+Status CheckDroppedFile(std::span<const std::uint8_t> bytes, std::string_view name) {
+  return CheckOffered(name, [&] { return std::make_unique<MemoryCaptureBytes>(bytes); });
+}
+
+}  // namespace velkaron

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/export/output_names.h"
+#include "core/types/bitmap.h"
+#include "core/types/status.h"
+
+namespace velkaron {
+
+// The one way a capture becomes a BMP: load, cut to the screen area if
+// asked, frame if asked, then encode or write. Every front end converts
+// through here.
+
+enum class FrameMode { kNone, kInside, kAround };
+
+struct ConversionOptions {
+  bool screen_only = false;  // cut to the handheld's screen area
+  FrameMode frame = FrameMode::kNone;
+  Rgb frame_colour{};
+};
+
+// The step at which a conversion stopped.
+enum class ConversionStep { kNone, kLoad, kCut, kFrame, kWrite };
+
+// A decoded capture with the layout facts that its screen cut needs.
+struct Capture {
+  Bitmap picture;
+  std::uint8_t LayoutFlags = 0;
+  std::int32_t ScreenExtent = 0;
+};
+
+// Reads and decodes a capture from its file or from its bytes and name.
+Status LoadCaptureFile(const std::string& path, Capture& capture);
+Status LoadCaptureBytes(std::span<const std::uint8_t> bytes, std::string_view name,
+                        Capture& capture);
+
+// Cuts the capture's picture to its screen area in place when asked.
+Status CutCapture(Capture& capture, const ConversionOptions& options);
+
+// The BMP file of picture, framed when asked. failed tells the step on
+// failure (kFrame or kWrite).
+Status EncodeCapture(const Bitmap& picture, const ConversionOptions& options,
+                     std::vector<std::uint8_t>& bmp, ConversionStep& failed);
+
+// Writes picture, framed when asked, as a BMP file completely or not at
+// all. failed tells the step on failure (kFrame or kWrite).
+Status WriteCapture(const Bitmap& picture, const ConversionOptions& options,
+                    const std::string& path, ConversionStep& failed);
+
+// In memory: a capture's bytes and file name in, its BMP file out.
+struct MemoryConversion {
+  Status status = Status::Ok();
+  ConversionStep failed = ConversionStep::kNone;
+  std::vector<std::uint8_t> bmp;  // the BMP file when status is ok
+};
+MemoryConversion ConvertCaptureBytes(std::span<const std::uint8_t> bytes, std::string_view name,
+                                     const ConversionOptions& options);
+
+// The outcome of one file of a run.
+struct FileConversion {
+  Status status = Status::Ok();
+  ConversionStep failed = ConversionStep::kNone;
+  std::string target;          // the BMP path written, or tried
+  bool delete_failed = false;  // written, but the source could not be deleted
+  bool loaded = false;         // the capture loaded; capture holds it, cut if asked
+  Capture capture;
+};
+
+// On files: one run of conversions into one folder. Each BMP is written
+// completely or not at all, named by the run's naming rule, and the source
+// is deleted (when asked) only after its BMP is in place.
+class ConversionRun {
+ public:
+  // folder gets one separator appended unless it ends in one.
+  ConversionRun(std::string_view folder, const ConversionOptions& options, bool delete_source);
+
+  FileConversion Convert(const std::string& source);
+
+ private:
+  std::string folder_;
+  ConversionOptions options_;
+  bool delete_source_;
+  RunOutputNames names_;
+};
+
+}  // namespace velkaron

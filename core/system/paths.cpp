@@ -1,0 +1,289 @@
+#include "core/system/paths.h"
+
+#include <cerrno>
+#include <filesystem>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace velkaron {
+
+bool IsPathSeparator(char c) {
+#ifdef _WIN32
+  return c == '\\' || c == ':';
+#else
+  return c == '/';
+#endif
+}
+
+namespace {
+
+// Index of the last separator, or npos.
+std::size_t LastSeparator(std::string_view path) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (IsPathSeparator(path[i - 1])) return i - 1;
+  }
+  return std::string_view::npos;
+}
+
+// Index where the file name's extension begins, or npos without a dot.
+std::size_t ExtensionStart(std::string_view path) {
+  const std::size_t sep = LastSeparator(path);
+  const std::size_t name_start = sep == std::string_view::npos ? 0 : sep + 1;
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || dot < name_start) return std::string_view::npos;
+  return dot;
+}
+
+char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Length of the UTF-8 character that begins with byte c (1 for stray bytes).
+std::size_t CharLength(unsigned char c) {
+  if (c >= 0xF0) return 4;
+  if (c >= 0xE0) return 3;
+  if (c >= 0xC0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+std::string ExtractFileName(std::string_view path) {
+  const std::size_t sep = LastSeparator(path);
+  return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
+}
+
+std::string ExtractFileDir(std::string_view path) {
+  const std::size_t sep = LastSeparator(path);
+  return sep == std::string_view::npos ? std::string() : std::string(path.substr(0, sep));
+}
+
+std::string ExtractFileExt(std::string_view path) {
+  const std::size_t dot = ExtensionStart(path);
+  return dot == std::string_view::npos ? std::string() : std::string(path.substr(dot));
+}
+
+std::string ChangeFileExt(std::string_view path, std::string_view ext) {
+  std::string result(path.substr(0, std::min(ExtensionStart(path), path.size())));
+  result += ext;
+  return result;
+}
+
+std::string IncludeTrailingSeparator(std::string_view folder) {
+  std::string result(folder);
+  if (result.empty() || result.back() != kPathSeparator) result += kPathSeparator;
+  return result;
+}
+
+std::string AppFolderOf(std::string_view executable_path) {
+  const std::size_t sep = LastSeparator(executable_path);
+  if (sep == std::string_view::npos) return std::string();
+#ifdef _WIN32
+  const bool droppable = executable_path[sep] == '\\';
+#else
+  const bool droppable = true;
+#endif
+  if (droppable && sep >= 1 && !IsPathSeparator(executable_path[sep - 1])) {
+    return std::string(executable_path.substr(0, sep));
+  }
+  return std::string(executable_path.substr(0, sep + 1));
+}
+
+int CompareText(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto ca = static_cast<unsigned char>(UpperAscii(a[i]));
+    const auto cb = static_cast<unsigned char>(UpperAscii(b[i]));
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+  return CompareText(a, b) == 0;
+}
+
+namespace {
+
+// Matches one [set] at mask[m] against the character name[n...n+len).
+// Returns the mask index after the set, or npos when the set is malformed.
+std::size_t MatchSet(std::string_view mask, std::size_t m, std::string_view ch, bool& matched) {
+  std::size_t i = m + 1;
+  bool negate = false;
+  if (i < mask.size() && mask[i] == '!') {
+    negate = true;
+    ++i;
+  }
+  bool hit = false;
+  while (i < mask.size() && mask[i] != ']') {
+    const std::size_t len = CharLength(static_cast<unsigned char>(mask[i]));
+    std::string_view low = mask.substr(i, len);
+    i += len;
+    std::string_view high = low;
+    if (i + 1 < mask.size() && mask[i] == '-' && mask[i + 1] != ']') {
+      const std::size_t hlen = CharLength(static_cast<unsigned char>(mask[i + 1]));
+      high = mask.substr(i + 1, hlen);
+      i += 1 + hlen;
+    }
+    if (ch.size() == 1 && low.size() == 1 && high.size() == 1) {
+      const char c = UpperAscii(ch[0]);
+      if (c >= UpperAscii(low[0]) && c <= UpperAscii(high[0])) hit = true;
+    } else if (ch == low || ch == high) {
+      hit = true;
+    }
+  }
+  if (i >= mask.size()) return std::string_view::npos;
+  matched = hit != negate;
+  return i + 1;
+}
+
+bool MatchFrom(std::string_view name, std::size_t n, std::string_view mask, std::size_t m) {
+  while (m < mask.size()) {
+    const char mc = mask[m];
+    if (mc == '*') {
+      while (m < mask.size() && mask[m] == '*') ++m;
+      if (m == mask.size()) return true;
+      for (std::size_t k = n; k <= name.size(); k += (k < name.size() ? CharLength(name[k]) : 1)) {
+        if (MatchFrom(name, k, mask, m)) return true;
+      }
+      return false;
+    }
+    if (n >= name.size()) return false;
+    const std::size_t len =
+        std::min(CharLength(static_cast<unsigned char>(name[n])), name.size() - n);
+    const std::string_view ch = name.substr(n, len);
+    if (mc == '?') {
+      ++m;
+    } else if (mc == '[') {
+      bool matched = false;
+      const std::size_t next = MatchSet(mask, m, ch, matched);
+      if (next == std::string_view::npos) {
+        if (UpperAscii(ch[0]) != '[' || len != 1) return false;  // a lone '[' is literal
+        ++m;
+      } else {
+        if (!matched) return false;
+        m = next;
+      }
+    } else {
+      const std::size_t mlen = CharLength(static_cast<unsigned char>(mc));
+      if (mlen != len) return false;
+      for (std::size_t i = 0; i < len; ++i) {
+        if (UpperAscii(mask[m + i]) != UpperAscii(name[n + i])) return false;
+      }
+      m += mlen;
+    }
+    n += len;
+  }
+  return n == name.size();
+}
+
+}  // namespace
+
+bool MatchesMask(std::string_view name, std::string_view mask) {
+  return MatchFrom(name, 0, mask, 0);
+}
+
+std::filesystem::path PathFromUtf8(const std::string& path) {
+#ifdef _WIN32
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+#else
+  return std::filesystem::path(path);
+#endif
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+#else
+  return path.string();
+#endif
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+#ifdef _WIN32
+  const std::wstring wide = PathFromUtf8(path).wstring();
+  const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
+  return _wfopen(wide.c_str(), wide_mode.c_str());
+#else
+  return std::fopen(path.c_str(), mode);
+#endif
+}
+
+std::FILE* OpenRegularFile(const std::string& path, std::uint64_t& size, Status& status) {
+#ifdef _WIN32
+  std::error_code ec;
+  const auto type = std::filesystem::status(PathFromUtf8(path), ec).type();
+  if (type != std::filesystem::file_type::regular) {
+    status = Status::Fail(type == std::filesystem::file_type::not_found ? "no such file"
+                                                                        : "not a regular file");
+    return nullptr;
+  }
+  std::FILE* file = OpenFile(path, "rb");
+  if (!file) {
+    status = Status::Fail("cannot open the file");
+    return nullptr;
+  }
+#else
+  // Opening without blocking returns at once even for a pipe with no
+  // writer; what was opened is looked at before anything is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    status = Status::Fail(errno == ENOENT ? "no such file" : "cannot open the file");
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    status = Status::Fail(S_ISDIR(info.st_mode) ? "is a folder" : "not a regular file");
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) {
+    ::close(fd);
+    status = Status::Fail("cannot open the file");
+    return nullptr;
+  }
+#endif
+  if (!FileSizeOf(file, size)) {
+    std::fclose(file);
+    status = Status::Fail("cannot read the file");
+    return nullptr;
+  }
+  return file;
+}
+
+bool SeekTo(std::FILE* file, std::uint64_t position) {
+#ifdef _WIN32
+  return _fseeki64(file, static_cast<__int64>(position), SEEK_SET) == 0;
+#else
+  return fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0;
+#endif
+}
+
+bool FileSizeOf(std::FILE* file, std::uint64_t& size) {
+#ifdef _WIN32
+  if (_fseeki64(file, 0, SEEK_END) != 0) return false;
+  const __int64 end = _ftelli64(file);
+#else
+  if (fseeko(file, 0, SEEK_END) != 0) return false;
+  const off_t end = ftello(file);
+#endif
+  if (end < 0) return false;
+  size = static_cast<std::uint64_t>(end);
+  return SeekTo(file, 0);
+}
+
+bool DirectoryExists(const std::string& path) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::is_directory(PathFromUtf8(path), ec);
+}
+
+}  // namespace velkaron

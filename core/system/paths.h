@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/types/status.h"
+
+namespace velkaron {
+
+// Path rules of the program, on UTF-8 strings. The separator is '/' here
+// ('\\' and ':' on Windows). UTF-8 never uses a byte below 0x80 inside a
+// multi-byte character, so no part of one is ever taken for a separator.
+
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+bool IsPathSeparator(char c);
+
+// What follows the last separator.
+std::string ExtractFileName(std::string_view path);
+
+// Everything before the last separator (the separator dropped), or empty.
+std::string ExtractFileDir(std::string_view path);
+
+// The part of the file name from its last dot on; empty without a dot.
+std::string ExtractFileExt(std::string_view path);
+
+// The path with the extension of its file name replaced by ext; a file
+// name without a dot gets ext appended.
+std::string ChangeFileExt(std::string_view path, std::string_view ext);
+
+// The folder text with one separator appended unless it already ends in one.
+std::string IncludeTrailingSeparator(std::string_view folder);
+
+// The folder of an executable's full path: cut at the last separator,
+// dropping it except at a root ("/prog" gives "/").
+std::string AppFolderOf(std::string_view executable_path);
+
+// Equal length and equal bytes, with only ASCII a-z folded to A-Z.
+int CompareText(std::string_view a, std::string_view b);
+bool SameText(std::string_view a, std::string_view b);
+
+// Whole-name match against a mask of '*', '?' and [set] (also [a-z] and
+// [!set]); letters compared without regard to ASCII case.
+bool MatchesMask(std::string_view name, std::string_view mask);
+
+// A filesystem path of a UTF-8 string, and back.
+std::filesystem::path PathFromUtf8(const std::string& path);
+std::string Utf8FromPath(const std::filesystem::path& path);
+
+// Opens a file by its UTF-8 name with an fopen mode; null on failure.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// Opens path for reading when it is a regular file (also through a link) and
+// tells its size. A pipe, a device or a folder is turned away without ever
+// being waited on. Null with the reason otherwise.
+std::FILE* OpenRegularFile(const std::string& path, std::uint64_t& size, Status& status);
+
+// Moves to an absolute position and tells the size, in 64 bits.
+bool SeekTo(std::FILE* file, std::uint64_t position);
+bool FileSizeOf(std::FILE* file, std::uint64_t& size);
+
+// The path exists and is a folder; an empty text is not.
+bool DirectoryExists(const std::string& path);
+
+}  // namespace velkaron

@@ -1,0 +1,198 @@
+#include "window/controls.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace velkaron {
+
+namespace {
+
+class FixedHeightDelegate : public QStyledItemDelegate {
+ public:
+  FixedHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+  }
+
+ private:
+  int height_;
+};
+
+}  // namespace
+
+PictureSize ProportionalSize(PictureSize picture, PictureSize box) {
+  if (picture.width <= box.width && picture.height <= box.height) return picture;
+  if (picture.width <= 0 || picture.height <= 0 || box.width <= 0 || box.height <= 0) {
+    return picture;
+  }
+  // Fit the longer side first; if the other side then overflows, fit that
+  // one instead. Integer division truncates like the sizes must.
+  const std::int64_t w = picture.width, h = picture.height;
+  std::int64_t fit_w, fit_h;
+  if (w > h) {
+    fit_w = box.width;
+    fit_h = box.width * h / w;
+    if (fit_h > box.height) {
+      fit_h = box.height;
+      fit_w = box.height * w / h;
+    }
+  } else {
+    fit_h = box.height;
+    fit_w = box.height * w / h;
+    if (fit_w > box.width) {
+      fit_w = box.width;
+      fit_h = box.width * h / w;
+    }
+  }
+  return {static_cast<int>(fit_w), static_cast<int>(fit_h)};
+}
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+  if (picture_.Empty()) return;
+  // The rows are kept bottom-up: read them as an upside-down image.
+  const QImage upside_down(picture_.BottomUpRows().data(), picture_.Width(), picture_.Height(),
+                           static_cast<qsizetype>(picture_.Stride()), QImage::Format_BGR888);
+  const QImage image = upside_down.mirrored(false, true);
+  const PictureSize shown =
+      ProportionalSize({picture_.Width(), picture_.Height()}, {width(), height()});
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(QRect(0, 0, shown.width, shown.height), image);
+}
+
+ShapeBox::ShapeBox(QWidget* parent) : QWidget(parent) {}
+
+void ShapeBox::SetBrushColor(const QColor& colour) {
+  brush_color_ = colour;
+  update();
+}
+
+void ShapeBox::SetBrushClear(bool clear) {
+  brush_clear_ = clear;
+  update();
+}
+
+void ShapeBox::SetPenClear(bool clear) {
+  pen_clear_ = clear;
+  update();
+}
+
+void ShapeBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (!brush_clear_) painter.fillRect(rect(), brush_color_);
+  if (!pen_clear_) {
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(0, 0, width() - 1, height() - 1));
+  }
+}
+
+void ShapeBox::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  emit MouseUp();
+}
+
+CaptionLabel::CaptionLabel(QWidget* parent, Sizing sizing) : QLabel(parent), sizing_(sizing) {
+  setTextFormat(Qt::PlainText);
+}
+
+void CaptionLabel::SetCaption(const QString& text) {
+  setText(text);
+  if (sizing_ == Sizing::kFitText) {
+    adjustSize();
+  } else if (sizing_ == Sizing::kFitTextAnchoredRight) {
+    const int right = x() + width();
+    adjustSize();
+    move(right - width(), y());
+  }
+}
+
+void CaptionLabel::mouseReleaseEvent(QMouseEvent* event) {
+  QLabel::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    emit Click();
+  }
+}
+
+class ClickListBox::ProgramChange {
+ public:
+  explicit ProgramChange(ClickListBox& list) : list_(list) { ++list_.program_changes_; }
+  ~ProgramChange() { --list_.program_changes_; }
+  ProgramChange(const ProgramChange&) = delete;
+  ProgramChange& operator=(const ProgramChange&) = delete;
+
+ private:
+  ClickListBox& list_;
+};
+
+ClickListBox::ClickListBox(QWidget* parent, int item_height) : QListWidget(parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setUniformItemSizes(true);
+  SetItemHeight(this, item_height);
+  connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+    if (program_changes_ == 0) emit Click();
+  });
+}
+
+int ClickListBox::ItemIndex() const {
+  const QModelIndexList selected = selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void ClickListBox::SetItemIndex(int index) {
+  ProgramChange change(*this);
+  if (index < 0) {
+    selectionModel()->clear();
+  } else {
+    selectionModel()->setCurrentIndex(model()->index(index, 0),
+                                      QItemSelectionModel::ClearAndSelect);
+  }
+}
+
+void ClickListBox::AddItem(const QString& text) {
+  ProgramChange change(*this);
+  addItem(text);
+}
+
+void ClickListBox::DeleteItem(int index) {
+  ProgramChange change(*this);
+  delete takeItem(index);
+}
+
+void ClickListBox::ClearItems() {
+  ProgramChange change(*this);
+  clear();
+}
+
+void ClickListBox::mousePressEvent(QMouseEvent* event) {
+  // A press on the entry already selected changes no selection but is a
+  // choice all the same.
+  const int before = ItemIndex();
+  const bool on_entry = indexAt(event->position().toPoint()).isValid();
+  QListWidget::mousePressEvent(event);
+  if (on_entry && before >= 0 && ItemIndex() == before) emit Click();
+}
+
+QItemSelectionModel::SelectionFlags ClickListBox::selectionCommand(const QModelIndex& index,
+                                                                   const QEvent* event) const {
+  if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+  if (event && event->type() == QEvent::MouseButtonRelease) return QItemSelectionModel::NoUpdate;
+  return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+}
+
+void SetItemHeight(QAbstractItemView* view, int height) {
+  view->setItemDelegate(new FixedHeightDelegate(height, view));
+}
+
+std::vector<std::string> ItemTexts(const QComboBox& combo) {
+  std::vector<std::string> items;
+  for (int i = 0; i < combo.count(); ++i) items.push_back(combo.itemText(i).toStdString());
+  return items;
+}
+
+}  // namespace velkaron

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QColor>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "core/types/bitmap.h"
+
+namespace velkaron {
+
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const PictureSize&, const PictureSize&) = default;
+};
+
+// The size a picture is drawn at in a box: its own size when it fits, else
+// scaled down to fit with its aspect ratio kept and the sizes truncated.
+// Pictures are never enlarged.
+PictureSize ProportionalSize(PictureSize picture, PictureSize box);
+
+// Shows a 24-bit picture from the top-left corner of the widget, scaled
+// down by ProportionalSize when it is larger than the widget.
+class PictureBox : public QWidget {
+ public:
+  explicit PictureBox(QWidget* parent);
+
+  // The picture shown; call update() or repaint() after changing it.
+  Bitmap& Picture() { return picture_; }
+  const Bitmap& Picture() const { return picture_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Bitmap picture_;
+};
+
+// A rectangle drawn with a one-pixel pen and filled with a brush; either may
+// be clear. Reports the release of a mouse button pressed on it.
+class ShapeBox : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ShapeBox(QWidget* parent);
+
+  QColor BrushColor() const { return brush_color_; }
+  void SetBrushColor(const QColor& colour);
+  void SetBrushClear(bool clear);
+  void SetPenClear(bool clear);
+
+ signals:
+  void MouseUp();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QColor brush_color_ = Qt::white;
+  bool brush_clear_ = false;
+  bool pen_clear_ = false;
+};
+
+// A label that can size itself to its text, growing from its left edge or,
+// when anchored right, towards the left. Reports clicks.
+class CaptionLabel : public QLabel {
+  Q_OBJECT
+
+ public:
+  enum class Sizing { kFixed, kFitText, kFitTextAnchoredRight };
+
+  CaptionLabel(QWidget* parent, Sizing sizing);
+
+  void SetCaption(const QString& text);
+
+ signals:
+  void Click();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  Sizing sizing_;
+};
+
+// A single-selection list whose Click reports selections made by the user
+// with the mouse or the keyboard, also a click on the entry already
+// selected. The program's own changes go through the methods below and
+// raise no Click. The user cannot take the selection away once made.
+class ClickListBox : public QListWidget {
+  Q_OBJECT
+
+ public:
+  ClickListBox(QWidget* parent, int item_height);
+
+  // The selected row, or -1.
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+  void AddItem(const QString& text);
+  void DeleteItem(int index);
+  void ClearItems();
+
+ signals:
+  void Click();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override;
+
+ private:
+  class ProgramChange;
+  int program_changes_ = 0;
+};
+
+// Gives every entry of a list or a drop-down the same height in pixels.
+void SetItemHeight(QAbstractItemView* view, int height);
+
+// The texts of a drop-down's entries, in order.
+std::vector<std::string> ItemTexts(const QComboBox& combo);
+
+}  // namespace velkaron

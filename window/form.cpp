@@ -1,0 +1,243 @@
+#include "window/form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+
+#include "core/system/paths.h"
+#include "window/application.h"
+#include "window/controls.h"
+
+namespace velkaron {
+namespace {
+
+const QColor kPurple(128, 0, 128);
+const QColor kBlue(0, 0, 255);
+
+constexpr const char* kJapaneseDropHint =
+    "画像を確認/変換保存したい「.PDB」ファイルをウインドウ上にドラッグ＆ドロップしてください。"
+    "リストに追加されます。";
+constexpr const char* kEnglishDropHint =
+    "'Please drag and drop \".PDB\" file which wants to carry out check/conversion preservation "
+    "of the picture on a window. It is added to a list.";
+
+template <typename Control>
+Control* Place(Control* control, const char* name, int left, int top, int width, int height) {
+  control->setObjectName(name);
+  control->setGeometry(left, top, width, height);
+  return control;
+}
+
+void SetFontPixelSize(QWidget* control, int pixels, const char* family = nullptr) {
+  QFont font = control->font();
+  if (family) font.setFamily(family);
+  font.setPixelSize(pixels);
+  control->setFont(font);
+}
+
+void SetTextColour(QWidget* control, QPalette::ColorRole role, const QColor& colour) {
+  QPalette palette = control->palette();
+  palette.setColor(role, colour);
+  control->setPalette(palette);
+}
+
+QToolButton* SpeedButton(QWidget* parent, const char* name, int left, int top, int width,
+                         int height) {
+  auto* button = Place(new QToolButton(parent), name, left, top, width, height);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  return button;
+}
+
+// A flat, link-like speed button in small blue letters.
+QToolButton* LinkButton(QWidget* parent, const char* name, int left, int top, int width,
+                        int height) {
+  QToolButton* button = SpeedButton(parent, name, left, top, width, height);
+  button->setAutoRaise(true);
+  button->setCursor(Qt::PointingHandCursor);
+  SetFontPixelSize(button, 11);
+  // Blue while enabled; a disabled one greys out like any other button.
+  QPalette palette = button->palette();
+  palette.setColor(QPalette::Active, QPalette::ButtonText, kBlue);
+  palette.setColor(QPalette::Inactive, QPalette::ButtonText, kBlue);
+  button->setPalette(palette);
+  return button;
+}
+
+CaptionLabel* Label(QWidget* parent, const char* name, CaptionLabel::Sizing sizing, int left,
+                    int top, int width, int height) {
+  return Place(new CaptionLabel(parent, sizing), name, left, top, width, height);
+}
+
+QCheckBox* CheckBox(QWidget* parent, const char* name, int left, int top, int width, int height) {
+  return Place(new QCheckBox(parent), name, left, top, width, height);
+}
+
+}  // namespace
+
+TForm1::TForm1(const FormStart& start)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      ui_(*start.Ui),
+      system_japanese_(start.SystemJapanese) {
+  BuildControls();
+  CtrlHeldAtStart = start.CtrlHeldAtStart;
+  AppFolder = AppFolderOf(start.ExecutablePath);
+  RunHandler(ui_, [this] { FormCreate(); });
+}
+
+TForm1::~TForm1() {
+  // The window goes away first; the controls keep their state for the
+  // settings.
+  hide();
+  RunHandler(ui_, [this] { FormDestroy(); });
+}
+
+void TForm1::BuildControls() {
+  using Sizing = CaptionLabel::Sizing;
+  setObjectName("Form1");
+  setWindowTitle(kApplicationTitle);
+  setFixedSize(700, 524);
+  QFont font("ＭＳ Ｐゴシック");
+  font.setPixelSize(12);
+  setFont(font);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->geometry().center() - rect().center());
+  }
+
+  // Painted controls first: they lie below every windowed control.
+  Image1 = Place(new PictureBox(this), "Image1", 18, 15, 320, 480);
+  Shape1 = Place(new ShapeBox(this), "Shape1", 17, 14, 322, 482);
+  Shape1->SetBrushClear(true);
+  Shape1->setEnabled(false);
+  Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
+  SaveOneBtn = SpeedButton(this, "SaveOneBtn", 351, 447, 166, 22);
+  SaveOneBtn->setEnabled(false);
+  SaveAllBtn = SpeedButton(this, "SaveAllBtn", 351, 474, 166, 22);
+  SaveAllBtn->setEnabled(false);
+  LcPreviewLabel = Label(this, "LcPreviewLabel", Sizing::kFixed, 127, 1, 92, 12);
+  LcPreviewLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  LcFilelistLabel = Label(this, "LcFilelistLabel", Sizing::kFixed, 444, 1, 158, 12);
+  LcFilelistLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  ListClearBtn = SpeedButton(this, "ListClearBtn", 347, 186, 72, 22);
+  ListClearBtn->setEnabled(false);
+  LcCurSaveFolderLabel = Label(this, "LcCurSaveFolderLabel", Sizing::kFitText, 350, 354, 122, 11);
+  SetFontPixelSize(LcCurSaveFolderLabel, 11);
+  SpeedButton4 = SpeedButton(this, "SpeedButton4", 666, 369, 20, 22);
+  SpeedButton4->setText("...");
+  // The white copy of each hint lies one pixel right and below the purple
+  // one and is drawn first, so the purple text gets a white edge.
+  LcJpMemo2Label = Label(this, "LcJpMemo2Label", Sizing::kFitText, 3, 503, 619, 13);
+  LcJpMemo1Label = Label(this, "LcJpMemo1Label", Sizing::kFitText, 2, 502, 619, 13);
+  for (auto [label, colour] :
+       {std::pair{LcJpMemo2Label, QColor(Qt::white)}, std::pair{LcJpMemo1Label, kPurple}}) {
+    SetFontPixelSize(label, 13);
+    SetTextColour(label, QPalette::WindowText, colour);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->SetCaption(kJapaneseDropHint);
+  }
+  OneClearBtn = SpeedButton(this, "OneClearBtn", 423, 186, 64, 22);
+  OneClearBtn->setEnabled(false);
+  SpeedButton1 = SpeedButton(this, "SpeedButton1", 633, -1, 62, 15);
+  SpeedButton1->setText("About...");
+  LcOptionLabel = Label(this, "LcOptionLabel", Sizing::kFitText, 350, 408, 53, 11);
+  SetFontPixelSize(LcOptionLabel, 11);
+  LcOneTouchCollLabel = Label(this, "LcOneTouchCollLabel", Sizing::kFitText, 350, 217, 124, 11);
+  SetFontPixelSize(LcOneTouchCollLabel, 11);
+  AddCollectListBtn = LinkButton(this, "AddCollectListBtn", 473, 212, 98, 19);
+  CollectBtn = SpeedButton(this, "CollectBtn", 405, 256, 231, 22);
+  CollectBtn->setEnabled(false);
+  DeleteCollectListBtn = LinkButton(this, "DeleteCollectListBtn", 572, 212, 119, 19);
+  DeleteCollectListBtn->setEnabled(false);
+  LcEnMemo2Label = Label(this, "LcEnMemo2Label", Sizing::kFixed, 20, 497, 523, 33);
+  LcEnMemo1Label = Label(this, "LcEnMemo1Label", Sizing::kFixed, 19, 496, 523, 33);
+  for (auto [label, colour] :
+       {std::pair{LcEnMemo2Label, QColor(Qt::white)}, std::pair{LcEnMemo1Label, kPurple}}) {
+    SetFontPixelSize(label, 13, "MS UI Gothic");
+    SetTextColour(label, QPalette::WindowText, colour);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->SetCaption(kEnglishDropHint);
+    label->hide();
+  }
+
+  // Windowed controls.
+  ListBox1 = Place(new ClickListBox(this, 12), "ListBox1", 347, 14, 329, 170);
+  ExitBtn = Place(new QPushButton(this), "ExitBtn", 636, 491, 62, 25);
+  Edit1 = Place(new QLineEdit("Edit1", this), "Edit1", 408, 370, 254, 20);
+  Edit1->setAcceptDrops(false);  // dropped files are the window's
+  SaveAfterClearCB = CheckBox(this, "SaveAfterClearCB", 521, 445, 172, 17);
+  GroupBox1 = Place(new QGroupBox(this), "GroupBox1", 409, 395, 253, 47);
+  Bevel1 = Place(new QFrame(GroupBox1), "Bevel1", 165, 8, 18, 18);
+  Bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  FrameColorShape = Place(new ShapeBox(GroupBox1), "FrameColorShape", 167, 10, 15, 15);
+  FrameColorShape->SetBrushColor(Qt::black);
+  FrameColorShape->SetPenClear(true);
+  SaveOnFrameCB = CheckBox(GroupBox1, "SaveOnFrameCB", 4, 10, 97, 17);
+  FrameWithinCB = CheckBox(GroupBox1, "FrameWithinCB", 103, 9, 56, 17);
+  SaveOnScrOnlyCB = CheckBox(GroupBox1, "SaveOnScrOnlyCB", 4, 26, 139, 17);
+  for (QCheckBox* box : {SaveOnFrameCB, FrameWithinCB, SaveOnScrOnlyCB}) SetFontPixelSize(box, 11);
+  ComboBox1 = Place(new QComboBox(this), "ComboBox1", 405, 232, 287, 20);
+  SetItemHeight(ComboBox1->view(), 12);
+  SaveAfterDeleteCB = CheckBox(this, "SaveAfterDeleteCB", 521, 462, 171, 17);
+
+  SavePictureDialog1.default_extension = "bmp";
+  SavePictureDialog1.filter = "ビットマップ (*.bmp)|*.bmp";
+
+  SetLanguageCaptions(true);
+  SetTabOrder();
+  RouteEvents();
+}
+
+void TForm1::SetTabOrder() {
+  QWidget* const order[] = {ListBox1,         ExitBtn,       Edit1,
+                            SaveAfterClearCB, SaveOnFrameCB, FrameWithinCB,
+                            SaveOnScrOnlyCB,  ComboBox1,     SaveAfterDeleteCB};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+}
+
+void TForm1::RouteEvents() {
+  const auto route = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
+    connect(sender, signal, this,
+            [this, handler] { RunHandler(ui_, [&] { (this->*handler)(); }); });
+  };
+  route(SaveOneBtn, &QToolButton::clicked, &TForm1::SaveOneBtnClick);
+  route(SaveAllBtn, &QToolButton::clicked, &TForm1::SaveAllBtnClick);
+  route(ListClearBtn, &QToolButton::clicked, &TForm1::ListClearBtnClick);
+  route(SpeedButton4, &QToolButton::clicked, &TForm1::SpeedButton4Click);
+  route(OneClearBtn, &QToolButton::clicked, &TForm1::OneClearBtnClick);
+  route(SpeedButton1, &QToolButton::clicked, &TForm1::SpeedButton1Click);
+  route(AddCollectListBtn, &QToolButton::clicked, &TForm1::AddCollectListBtnClick);
+  route(CollectBtn, &QToolButton::clicked, &TForm1::CollectBtnClick);
+  route(DeleteCollectListBtn, &QToolButton::clicked, &TForm1::DeleteCollectListBtnClick);
+  route(ListBox1, &ClickListBox::Click, &TForm1::ListBox1Click);
+  route(ExitBtn, &QPushButton::clicked, &TForm1::ExitBtnClick);
+  route(FrameColorShape, &ShapeBox::MouseUp, &TForm1::FrameColorShapeMouseUp);
+}
+
+void TForm1::FormCreate() {
+  setAcceptDrops(true);
+  LoadSettings();
+  JapaneseUi = system_japanese_;
+  if (CtrlHeldAtStart) JapaneseUi = !JapaneseUi;
+  ClearFileList();
+  ApplyUiLanguage();
+}
+
+void TForm1::FormDestroy() {
+  SaveSettings();
+  FilePaths.clear();
+}
+
+void TForm1::ExitBtnClick() {
+  close();
+}
+
+}  // namespace velkaron
