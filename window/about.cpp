@@ -15,7 +15,7 @@ constexpr const char* kRightsNotice = "© The Velkaron developers";
 
 }  // namespace
 
-TAbout::TAbout(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
+AboutBox::AboutBox(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
   setObjectName("About");
   setWindowTitle("About");
   setFixedSize(324, 244);
@@ -24,55 +24,55 @@ TAbout::TAbout(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindow
   setFont(font);
   if (owner) move(owner->geometry().center() - rect().center());
 
-  Bevel1 = new QFrame(this);
-  Bevel1->setObjectName("Bevel1");
-  Bevel1->setGeometry(0, 0, 324, 244);
-  Bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  EdgeBevel = new QFrame(this);
+  EdgeBevel->setObjectName("Bevel1");
+  EdgeBevel->setGeometry(0, 0, 324, 244);
+  EdgeBevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
-  Image1 = new CaptionLabel(this, CaptionLabel::Sizing::kFixed);
-  Image1->setObjectName("Image1");
-  Image1->setGeometry(2, 2, 320, 240);
-  Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Image1->setPixmap(QPixmap(":/velkaron/about.png"));
+  PictureLabel = new CaptionLabel(this, CaptionLabel::Sizing::kFixed);
+  PictureLabel->setObjectName("Image1");
+  PictureLabel->setGeometry(2, 2, 320, 240);
+  PictureLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  PictureLabel->setPixmap(QPixmap(":/velkaron/about.png"));
 
   QFont text_font = font;
   text_font.setPixelSize(16);
   NameLabel = new CaptionLabel(this, CaptionLabel::Sizing::kFitTextAnchoredRight);
   NameLabel->setObjectName("NameLabel");
   NameLabel->setGeometry(122, 203, 193, 16);
-  Label2 = new CaptionLabel(this, CaptionLabel::Sizing::kFitTextAnchoredRight);
-  Label2->setObjectName("Label2");
-  Label2->setGeometry(29, 220, 286, 16);
-  for (CaptionLabel* label : {NameLabel, Label2}) {
+  RightsLabel = new CaptionLabel(this, CaptionLabel::Sizing::kFitTextAnchoredRight);
+  RightsLabel->setObjectName("Label2");
+  RightsLabel->setGeometry(29, 220, 286, 16);
+  for (CaptionLabel* label : {NameLabel, RightsLabel}) {
     label->setFont(text_font);
     label->setAlignment(Qt::AlignRight | Qt::AlignTop);
   }
   NameLabel->SetCaption(kJapaneseCredit);
-  Label2->SetCaption(kRightsNotice);
+  RightsLabel->SetCaption(kRightsNotice);
 
-  connect(Image1, &CaptionLabel::Click, this, &TAbout::Image1Click);
-  connect(NameLabel, &CaptionLabel::Click, this, &TAbout::NameLabelClick);
-  connect(Label2, &CaptionLabel::Click, this, &TAbout::Label2Click);
+  connect(PictureLabel, &CaptionLabel::Click, this, &AboutBox::PictureLabelClick);
+  connect(NameLabel, &CaptionLabel::Click, this, &AboutBox::NameLabelClick);
+  connect(RightsLabel, &CaptionLabel::Click, this, &AboutBox::RightsLabelClick);
 }
 
-void TAbout::ApplyUiLanguage(bool japanese) {
+void AboutBox::ApplyUiLanguage(bool japanese) {
   NameLabel->SetCaption(japanese ? kJapaneseCredit : kEnglishCredit);
 }
 
-void TAbout::Image1Click() {
+void AboutBox::PictureLabelClick() {
   accept();
 }
 
-void TAbout::NameLabelClick() {
+void AboutBox::NameLabelClick() {
   accept();
 }
 
-void TAbout::Label2Click() {
+void AboutBox::RightsLabelClick() {
   accept();
 }
 
-void TForm1::SpeedButton1Click() {
-  TAbout About(this);
+void MainForm::AboutBtnClick() {
+  AboutBox About(this);
   About.ApplyUiLanguage(JapaneseUi);
   About.exec();
 }

@@ -11,23 +11,23 @@ class CaptionLabel;
 // The borderless credits window: a picture with the credit line and the
 // rights notice over its lower part. A click on the picture or on either
 // text closes it; its 2-pixel edge takes no clicks.
-class TAbout : public QDialog {
+class AboutBox : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TAbout(QWidget* owner);
+  explicit AboutBox(QWidget* owner);
 
   // The credit line in Japanese or in English.
   void ApplyUiLanguage(bool japanese);
 
-  QFrame* Bevel1 = nullptr;
-  CaptionLabel* Image1 = nullptr;
+  QFrame* EdgeBevel = nullptr;
+  CaptionLabel* PictureLabel = nullptr;
   CaptionLabel* NameLabel = nullptr;
-  CaptionLabel* Label2 = nullptr;
+  CaptionLabel* RightsLabel = nullptr;
 
-  void Image1Click();
+  void PictureLabelClick();
   void NameLabelClick();
-  void Label2Click();
+  void RightsLabelClick();
 };
 
 }  // namespace velkaron

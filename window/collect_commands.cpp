@@ -8,49 +8,51 @@
 #include "window/form.h"
 
 namespace velkaron {
-void TForm1::AddCollectListBtnClick() {
-  std::string start = ComboBox1->currentIndex() >= 0 ? ComboBox1->currentText().toStdString()
-                                                     : Edit1->text().toStdString();
+void MainForm::AddCollectListBtnClick() {
+  std::string start = CollectFolderCombo->currentIndex() >= 0
+                          ? CollectFolderCombo->currentText().toStdString()
+                          : OutputFolderEdit->text().toStdString();
   if (!DirectoryExists(start)) start = AppFolder;
   // A typed folder that does not exist is confirmed, then made with its parents.
   const std::optional<std::string> chosen = ui_.SelectDirectory(
       start, FolderChooserOptions{.allow_create = true, .prompt = true, .perform_create = true});
   if (!chosen) return;
 
-  int index = FindCollectionFolder(ItemTexts(*ComboBox1), *chosen);
+  int index = FindCollectionFolder(ItemTexts(*CollectFolderCombo), *chosen);
   if (index < 0) {
-    ComboBox1->addItem(QString::fromStdString(*chosen));
-    index = ComboBox1->count() - 1;
+    CollectFolderCombo->addItem(QString::fromStdString(*chosen));
+    index = CollectFolderCombo->count() - 1;
   }
-  ComboBox1->setCurrentIndex(index);
+  CollectFolderCombo->setCurrentIndex(index);
   CollectBtn->setEnabled(true);
   DeleteCollectListBtn->setEnabled(true);
 }
 
-void TForm1::CollectBtnClick() {
-  const int index = ComboBox1->currentIndex();
+void MainForm::CollectBtnClick() {
+  const int index = CollectFolderCombo->currentIndex();
   if (index < 0) return;
-  for (const CollectedFile& file : CollectCaptureFiles(ComboBox1->itemText(index).toStdString())) {
+  for (const CollectedFile& file :
+       CollectCaptureFiles(CollectFolderCombo->itemText(index).toStdString())) {
     AddListEntry(file.path, file.name);
   }
 }
 
-void TForm1::DeleteCollectListBtnClick() {
-  const int index = ComboBox1->currentIndex();
+void MainForm::DeleteCollectListBtnClick() {
+  const int index = CollectFolderCombo->currentIndex();
   if (index < 0) {
     DeleteCollectListBtn->setEnabled(false);
     return;
   }
   const Confirmation question =
-      DeleteFolderConfirmation(ComboBox1->itemText(index).toStdString(), JapaneseUi);
+      DeleteFolderConfirmation(CollectFolderCombo->itemText(index).toStdString(), JapaneseUi);
   if (ui_.ShowMessageBox(question.text, question.caption, MessageButtons::kOkCancel) !=
       DialogAnswer::kOk) {
     return;
   }
-  ComboBox1->removeItem(index);
-  const int selection = SelectionAfterDelete(index, ComboBox1->count());
-  ComboBox1->setCurrentIndex(selection);
-  ComboBox1->update();
+  CollectFolderCombo->removeItem(index);
+  const int selection = SelectionAfterDelete(index, CollectFolderCombo->count());
+  CollectFolderCombo->setCurrentIndex(selection);
+  CollectFolderCombo->update();
   CollectBtn->setEnabled(selection >= 0);
   DeleteCollectListBtn->setEnabled(selection >= 0);
 }

@@ -37,21 +37,21 @@ bool AcceptFileDrag(QDropEvent* event) {
 
 }  // namespace
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+void MainForm::dragEnterEvent(QDragEnterEvent* event) {
   AcceptFileDrag(event);
 }
 
-void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+void MainForm::dragMoveEvent(QDragMoveEvent* event) {
   AcceptFileDrag(event);
 }
 
-void TForm1::dropEvent(QDropEvent* event) {
+void MainForm::dropEvent(QDropEvent* event) {
   if (!AcceptFileDrag(event)) return;
   const std::vector<std::string> names = DroppedFileNames(event->mimeData());
   RunHandler(ui_, [&] { WMDropFiles(names); });
 }
 
-void TForm1::WMDropFiles(const std::vector<std::string>& names) {
+void MainForm::WMDropFiles(const std::vector<std::string>& names) {
   // Names arrive here in their long form, so they are used as given.
   for (const std::string& name : names) {
     if (CheckDroppedFile(name)) AddListEntry(name, ExtractFileName(name));

@@ -7,63 +7,63 @@
 
 namespace velkaron {
 
-void TForm1::AddListEntry(const std::string& path, const std::string& display_text) {
+void MainForm::AddListEntry(const std::string& path, const std::string& display_text) {
   FilePaths.push_back(path);
-  ListBox1->AddItem(QString::fromStdString(display_text));
+  FileListBox->AddItem(QString::fromStdString(display_text));
   SaveAllBtn->setEnabled(true);
   ListClearBtn->setEnabled(true);
 }
 
-void TForm1::RemoveListEntry(int index) {
-  ListBox1->SetItemIndex(-1);
+void MainForm::RemoveListEntry(int index) {
+  FileListBox->SetItemIndex(-1);
   FilePaths.erase(FilePaths.begin() + index);
-  ListBox1->DeleteItem(index);
+  FileListBox->DeleteItem(index);
   SaveOneBtn->setEnabled(false);
   OneClearBtn->setEnabled(false);
   SaveAllBtn->setEnabled(!FilePaths.empty());
   ListClearBtn->setEnabled(!FilePaths.empty());
-  Image1->Picture().SetSize(0, 0);
-  Image1->repaint();
+  PreviewImage->Picture().SetSize(0, 0);
+  PreviewImage->repaint();
 }
 
-void TForm1::ClearFileList() {
+void MainForm::ClearFileList() {
   FilePaths.clear();
-  ListBox1->SetItemIndex(-1);
-  ListBox1->ClearItems();
+  FileListBox->SetItemIndex(-1);
+  FileListBox->ClearItems();
   SaveOneBtn->setEnabled(false);
   OneClearBtn->setEnabled(false);
   SaveAllBtn->setEnabled(false);
   ListClearBtn->setEnabled(false);
 }
 
-bool TForm1::LoadPicture(const std::string& path) {
-  const bool loaded = LoadCapture(path, Image1->Picture(), LayoutFlags, ScreenExtent).ok();
+bool MainForm::LoadPicture(const std::string& path) {
+  const bool loaded = LoadCapture(path, PreviewImage->Picture(), LayoutFlags, ScreenExtent).ok();
   SaveOneBtn->setEnabled(loaded);
-  Image1->update();
+  PreviewImage->update();
   return loaded;
 }
 
-void TForm1::ShowCapture(Capture&& capture) {
-  Image1->Picture() = std::move(capture.picture);
+void MainForm::ShowCapture(Capture&& capture) {
+  PreviewImage->Picture() = std::move(capture.picture);
   LayoutFlags = capture.LayoutFlags;
   ScreenExtent = capture.ScreenExtent;
-  Image1->update();
+  PreviewImage->update();
 }
 
-const std::string& TForm1::FilePathAt(int index) const {
+const std::string& MainForm::FilePathAt(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= FilePaths.size()) {
     throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
   }
   return FilePaths[static_cast<std::size_t>(index)];
 }
 
-void TForm1::ListBox1Click() {
-  LoadPicture(FilePathAt(ListBox1->ItemIndex()));
+void MainForm::FileListBoxClick() {
+  LoadPicture(FilePathAt(FileListBox->ItemIndex()));
   OneClearBtn->setEnabled(true);
 }
 
-void TForm1::OneClearBtnClick() {
-  const int index = ListBox1->ItemIndex();
+void MainForm::OneClearBtnClick() {
+  const int index = FileListBox->ItemIndex();
   if (index < 0) {
     ui_.Beep(BeepKind::kDefault);
     return;
@@ -71,7 +71,7 @@ void TForm1::OneClearBtnClick() {
   RemoveListEntry(index);
 }
 
-void TForm1::ListClearBtnClick() {
+void MainForm::ListClearBtnClick() {
   ui_.Beep(BeepKind::kWarning);
   const char* text = JapaneseUi ? "この操作を続けると、ファイルリストがクリアされます。"
                                 : "A file list will be cleared if this operation is continued.";

@@ -81,7 +81,7 @@ QCheckBox* CheckBox(QWidget* parent, const char* name, int left, int top, int wi
 
 }  // namespace
 
-TForm1::TForm1(const FormStart& start)
+MainForm::MainForm(const FormStart& start)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                            Qt::WindowCloseButtonHint),
@@ -93,14 +93,14 @@ TForm1::TForm1(const FormStart& start)
   RunHandler(ui_, [this] { FormCreate(); });
 }
 
-TForm1::~TForm1() {
+MainForm::~MainForm() {
   // The window goes away first; the controls keep their state for the
   // settings.
   hide();
   RunHandler(ui_, [this] { FormDestroy(); });
 }
 
-void TForm1::BuildControls() {
+void MainForm::BuildControls() {
   using Sizing = CaptionLabel::Sizing;
   setObjectName("Form1");
   setWindowTitle(kApplicationTitle);
@@ -113,11 +113,11 @@ void TForm1::BuildControls() {
   }
 
   // Painted controls first: they lie below every windowed control.
-  Image1 = Place(new PictureBox(this), "Image1", 18, 15, 320, 480);
-  Shape1 = Place(new ShapeBox(this), "Shape1", 17, 14, 322, 482);
-  Shape1->SetBrushClear(true);
-  Shape1->setEnabled(false);
-  Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
+  PreviewImage = Place(new PictureBox(this), "Image1", 18, 15, 320, 480);
+  PreviewEdge = Place(new ShapeBox(this), "Shape1", 17, 14, 322, 482);
+  PreviewEdge->SetBrushClear(true);
+  PreviewEdge->setEnabled(false);
+  PreviewEdge->setAttribute(Qt::WA_TransparentForMouseEvents);
   SaveOneBtn = SpeedButton(this, "SaveOneBtn", 351, 447, 166, 22);
   SaveOneBtn->setEnabled(false);
   SaveAllBtn = SpeedButton(this, "SaveAllBtn", 351, 474, 166, 22);
@@ -130,8 +130,8 @@ void TForm1::BuildControls() {
   ListClearBtn->setEnabled(false);
   LcCurSaveFolderLabel = Label(this, "LcCurSaveFolderLabel", Sizing::kFitText, 350, 354, 122, 11);
   SetFontPixelSize(LcCurSaveFolderLabel, 11);
-  SpeedButton4 = SpeedButton(this, "SpeedButton4", 666, 369, 20, 22);
-  SpeedButton4->setText("...");
+  OutputFolderBtn = SpeedButton(this, "SpeedButton4", 666, 369, 20, 22);
+  OutputFolderBtn->setText("...");
   // The white copy of each hint lies one pixel right and below the purple
   // one and is drawn first, so the purple text gets a white edge.
   LcJpMemo2Label = Label(this, "LcJpMemo2Label", Sizing::kFitText, 3, 503, 619, 13);
@@ -145,8 +145,8 @@ void TForm1::BuildControls() {
   }
   OneClearBtn = SpeedButton(this, "OneClearBtn", 423, 186, 64, 22);
   OneClearBtn->setEnabled(false);
-  SpeedButton1 = SpeedButton(this, "SpeedButton1", 633, -1, 62, 15);
-  SpeedButton1->setText("About...");
+  AboutBtn = SpeedButton(this, "SpeedButton1", 633, -1, 62, 15);
+  AboutBtn->setText("About...");
   LcOptionLabel = Label(this, "LcOptionLabel", Sizing::kFitText, 350, 408, 53, 11);
   SetFontPixelSize(LcOptionLabel, 11);
   LcOneTouchCollLabel = Label(this, "LcOneTouchCollLabel", Sizing::kFitText, 350, 217, 124, 11);
@@ -169,60 +169,60 @@ void TForm1::BuildControls() {
   }
 
   // Windowed controls.
-  ListBox1 = Place(new ClickListBox(this, 12), "ListBox1", 347, 14, 329, 170);
+  FileListBox = Place(new ClickListBox(this, 12), "ListBox1", 347, 14, 329, 170);
   ExitBtn = Place(new QPushButton(this), "ExitBtn", 636, 491, 62, 25);
-  Edit1 = Place(new QLineEdit("Edit1", this), "Edit1", 408, 370, 254, 20);
-  Edit1->setAcceptDrops(false);  // dropped files are the window's
+  OutputFolderEdit = Place(new QLineEdit("Edit1", this), "Edit1", 408, 370, 254, 20);
+  OutputFolderEdit->setAcceptDrops(false);  // dropped files are the window's
   SaveAfterClearCB = CheckBox(this, "SaveAfterClearCB", 521, 445, 172, 17);
-  GroupBox1 = Place(new QGroupBox(this), "GroupBox1", 409, 395, 253, 47);
-  Bevel1 = Place(new QFrame(GroupBox1), "Bevel1", 165, 8, 18, 18);
-  Bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  FrameColorShape = Place(new ShapeBox(GroupBox1), "FrameColorShape", 167, 10, 15, 15);
+  OptionGroup = Place(new QGroupBox(this), "GroupBox1", 409, 395, 253, 47);
+  FrameColorBevel = Place(new QFrame(OptionGroup), "Bevel1", 165, 8, 18, 18);
+  FrameColorBevel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  FrameColorShape = Place(new ShapeBox(OptionGroup), "FrameColorShape", 167, 10, 15, 15);
   FrameColorShape->SetBrushColor(Qt::black);
   FrameColorShape->SetPenClear(true);
-  SaveOnFrameCB = CheckBox(GroupBox1, "SaveOnFrameCB", 4, 10, 97, 17);
-  FrameWithinCB = CheckBox(GroupBox1, "FrameWithinCB", 103, 9, 56, 17);
-  SaveOnScrOnlyCB = CheckBox(GroupBox1, "SaveOnScrOnlyCB", 4, 26, 139, 17);
+  SaveOnFrameCB = CheckBox(OptionGroup, "SaveOnFrameCB", 4, 10, 97, 17);
+  FrameWithinCB = CheckBox(OptionGroup, "FrameWithinCB", 103, 9, 56, 17);
+  SaveOnScrOnlyCB = CheckBox(OptionGroup, "SaveOnScrOnlyCB", 4, 26, 139, 17);
   for (QCheckBox* box : {SaveOnFrameCB, FrameWithinCB, SaveOnScrOnlyCB}) SetFontPixelSize(box, 11);
-  ComboBox1 = Place(new QComboBox(this), "ComboBox1", 405, 232, 287, 20);
-  SetItemHeight(ComboBox1->view(), 12);
+  CollectFolderCombo = Place(new QComboBox(this), "ComboBox1", 405, 232, 287, 20);
+  SetItemHeight(CollectFolderCombo->view(), 12);
   SaveAfterDeleteCB = CheckBox(this, "SaveAfterDeleteCB", 521, 462, 171, 17);
 
-  SavePictureDialog1.default_extension = "bmp";
-  SavePictureDialog1.filter = "ビットマップ (*.bmp)|*.bmp";
+  SavePictureDialog.default_extension = "bmp";
+  SavePictureDialog.filter = "ビットマップ (*.bmp)|*.bmp";
 
   SetLanguageCaptions(true);
   SetTabOrder();
   RouteEvents();
 }
 
-void TForm1::SetTabOrder() {
-  QWidget* const order[] = {ListBox1,         ExitBtn,       Edit1,
-                            SaveAfterClearCB, SaveOnFrameCB, FrameWithinCB,
-                            SaveOnScrOnlyCB,  ComboBox1,     SaveAfterDeleteCB};
+void MainForm::SetTabOrder() {
+  QWidget* const order[] = {FileListBox,      ExitBtn,       OutputFolderEdit, SaveAfterClearCB,
+                            SaveOnFrameCB,    FrameWithinCB, SaveOnScrOnlyCB,  CollectFolderCombo,
+                            SaveAfterDeleteCB};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
-void TForm1::RouteEvents() {
-  const auto route = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
+void MainForm::RouteEvents() {
+  const auto route = [this](auto* sender, auto signal, void (MainForm::*handler)()) {
     connect(sender, signal, this,
             [this, handler] { RunHandler(ui_, [&] { (this->*handler)(); }); });
   };
-  route(SaveOneBtn, &QToolButton::clicked, &TForm1::SaveOneBtnClick);
-  route(SaveAllBtn, &QToolButton::clicked, &TForm1::SaveAllBtnClick);
-  route(ListClearBtn, &QToolButton::clicked, &TForm1::ListClearBtnClick);
-  route(SpeedButton4, &QToolButton::clicked, &TForm1::SpeedButton4Click);
-  route(OneClearBtn, &QToolButton::clicked, &TForm1::OneClearBtnClick);
-  route(SpeedButton1, &QToolButton::clicked, &TForm1::SpeedButton1Click);
-  route(AddCollectListBtn, &QToolButton::clicked, &TForm1::AddCollectListBtnClick);
-  route(CollectBtn, &QToolButton::clicked, &TForm1::CollectBtnClick);
-  route(DeleteCollectListBtn, &QToolButton::clicked, &TForm1::DeleteCollectListBtnClick);
-  route(ListBox1, &ClickListBox::Click, &TForm1::ListBox1Click);
-  route(ExitBtn, &QPushButton::clicked, &TForm1::ExitBtnClick);
-  route(FrameColorShape, &ShapeBox::MouseUp, &TForm1::FrameColorShapeMouseUp);
+  route(SaveOneBtn, &QToolButton::clicked, &MainForm::SaveOneBtnClick);
+  route(SaveAllBtn, &QToolButton::clicked, &MainForm::SaveAllBtnClick);
+  route(ListClearBtn, &QToolButton::clicked, &MainForm::ListClearBtnClick);
+  route(OutputFolderBtn, &QToolButton::clicked, &MainForm::OutputFolderBtnClick);
+  route(OneClearBtn, &QToolButton::clicked, &MainForm::OneClearBtnClick);
+  route(AboutBtn, &QToolButton::clicked, &MainForm::AboutBtnClick);
+  route(AddCollectListBtn, &QToolButton::clicked, &MainForm::AddCollectListBtnClick);
+  route(CollectBtn, &QToolButton::clicked, &MainForm::CollectBtnClick);
+  route(DeleteCollectListBtn, &QToolButton::clicked, &MainForm::DeleteCollectListBtnClick);
+  route(FileListBox, &ClickListBox::Click, &MainForm::FileListBoxClick);
+  route(ExitBtn, &QPushButton::clicked, &MainForm::ExitBtnClick);
+  route(FrameColorShape, &ShapeBox::MouseUp, &MainForm::FrameColorShapeMouseUp);
 }
 
-void TForm1::FormCreate() {
+void MainForm::FormCreate() {
   setAcceptDrops(true);
   LoadSettings();
   JapaneseUi = system_japanese_;
@@ -231,12 +231,12 @@ void TForm1::FormCreate() {
   ApplyUiLanguage();
 }
 
-void TForm1::FormDestroy() {
+void MainForm::FormDestroy() {
   SaveSettings();
   FilePaths.clear();
 }
 
-void TForm1::ExitBtnClick() {
+void MainForm::ExitBtnClick() {
   close();
 }
 

@@ -36,27 +36,27 @@ struct FormStart {
 // in the preview and its layout facts, the interface language and the
 // program's folder. Handlers read the controls, call the core and set the
 // controls.
-class TForm1 : public QWidget {
+class MainForm : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TForm1(const FormStart& start);
-  ~TForm1() override;
+  explicit MainForm(const FormStart& start);
+  ~MainForm() override;
 
   // Controls, in creation order.
-  PictureBox* Image1 = nullptr;
-  ShapeBox* Shape1 = nullptr;
+  PictureBox* PreviewImage = nullptr;
+  ShapeBox* PreviewEdge = nullptr;
   QToolButton* SaveOneBtn = nullptr;
   QToolButton* SaveAllBtn = nullptr;
   CaptionLabel* LcPreviewLabel = nullptr;
   CaptionLabel* LcFilelistLabel = nullptr;
   QToolButton* ListClearBtn = nullptr;
   CaptionLabel* LcCurSaveFolderLabel = nullptr;
-  QToolButton* SpeedButton4 = nullptr;
+  QToolButton* OutputFolderBtn = nullptr;
   CaptionLabel* LcJpMemo2Label = nullptr;
   CaptionLabel* LcJpMemo1Label = nullptr;
   QToolButton* OneClearBtn = nullptr;
-  QToolButton* SpeedButton1 = nullptr;
+  QToolButton* AboutBtn = nullptr;
   CaptionLabel* LcOptionLabel = nullptr;
   CaptionLabel* LcOneTouchCollLabel = nullptr;
   QToolButton* AddCollectListBtn = nullptr;
@@ -64,21 +64,21 @@ class TForm1 : public QWidget {
   QToolButton* DeleteCollectListBtn = nullptr;
   CaptionLabel* LcEnMemo2Label = nullptr;
   CaptionLabel* LcEnMemo1Label = nullptr;
-  ClickListBox* ListBox1 = nullptr;
+  ClickListBox* FileListBox = nullptr;
   QPushButton* ExitBtn = nullptr;
-  QLineEdit* Edit1 = nullptr;
+  QLineEdit* OutputFolderEdit = nullptr;
   QCheckBox* SaveAfterClearCB = nullptr;
-  QGroupBox* GroupBox1 = nullptr;
-  QFrame* Bevel1 = nullptr;
+  QGroupBox* OptionGroup = nullptr;
+  QFrame* FrameColorBevel = nullptr;
   ShapeBox* FrameColorShape = nullptr;
   QCheckBox* SaveOnFrameCB = nullptr;
   QCheckBox* FrameWithinCB = nullptr;
   QCheckBox* SaveOnScrOnlyCB = nullptr;
-  QComboBox* ComboBox1 = nullptr;
+  QComboBox* CollectFolderCombo = nullptr;
   QCheckBox* SaveAfterDeleteCB = nullptr;
 
   // The save dialog's fixed settings; folder and name are set on each use.
-  SavePictureRequest SavePictureDialog1;
+  SavePictureRequest SavePictureDialog;
 
   // Start and end.
   void FormCreate();
@@ -86,17 +86,17 @@ class TForm1 : public QWidget {
   void ExitBtnClick();
 
   // File list and preview.
-  void ListBox1Click();
+  void FileListBoxClick();
   void OneClearBtnClick();
   void ListClearBtnClick();
 
   // About box.
-  void SpeedButton1Click();
+  void AboutBtnClick();
 
   // Save commands and their choosers.
   void SaveOneBtnClick();
   void SaveAllBtnClick();
-  void SpeedButton4Click();
+  void OutputFolderBtnClick();
   void FrameColorShapeMouseUp();
 
   // Collection folders.
@@ -110,7 +110,7 @@ class TForm1 : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  friend class TForm1Test;
+  friend class MainFormTest;
 
   void BuildControls();
   void SetTabOrder();
@@ -141,7 +141,7 @@ class TForm1 : public QWidget {
   void LoadSettings();
   void SaveSettings();
 
-  // Full paths of the listed files; entry i belongs to item i of ListBox1.
+  // Full paths of the listed files; entry i belongs to item i of FileListBox.
   std::vector<std::string> FilePaths;
   bool CtrlHeldAtStart = false;
   bool JapaneseUi = false;

@@ -14,14 +14,14 @@ void RunProgram(velkaron::VelkaronApplication& app, velkaron::UiServices& ui) {
   // Before the window exists: a stop request that comes early waits for the
   // event loop, which then ends in order and writes the settings.
   velkaron::QuitOnTerminationSignals(app);
-  velkaron::TForm1 Form1({
+  velkaron::MainForm main_form({
       .CtrlHeldAtStart = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier),
       .SystemJapanese = QLocale::system().language() == QLocale::Japanese,
       .ExecutablePath =
           QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString(),
       .Ui = &ui,
   });
-  Form1.show();
+  main_form.show();
   app.exec();
 }
 

@@ -16,7 +16,7 @@
 
 namespace velkaron {
 
-ConversionOptions TForm1::CurrentConversionOptions() const {
+ConversionOptions MainForm::CurrentConversionOptions() const {
   ConversionOptions options;
   options.screen_only = SaveOnScrOnlyCB->isChecked();
   if (SaveOnFrameCB->isChecked()) {
@@ -26,15 +26,15 @@ ConversionOptions TForm1::CurrentConversionOptions() const {
   return options;
 }
 
-void TForm1::SaveOneBtnClick() {
-  const int index = ListBox1->ItemIndex();
+void MainForm::SaveOneBtnClick() {
+  const int index = FileListBox->ItemIndex();
   if (index < 0) {
     ui_.Beep(BeepKind::kDefault);
     return;
   }
-  SavePictureDialog1.initial_folder = Edit1->text().toStdString();
-  SavePictureDialog1.file_name = BmpNameFor(FilePathAt(index));
-  const std::optional<std::string> chosen = ui_.SavePicture(SavePictureDialog1);
+  SavePictureDialog.initial_folder = OutputFolderEdit->text().toStdString();
+  SavePictureDialog.file_name = BmpNameFor(FilePathAt(index));
+  const std::optional<std::string> chosen = ui_.SavePicture(SavePictureDialog);
   if (!chosen) return;
   // Writing the BMP over the capture itself would destroy the capture.
   if (NamesSameFile(*chosen, FilePathAt(index))) {
@@ -44,25 +44,26 @@ void TForm1::SaveOneBtnClick() {
   // A failed cut or write ends save one quietly; the entry and its source
   // stay, since the after-save actions follow a complete write only.
   if (SaveOnScrOnlyCB->isChecked() && !CropToScreenArea()) return;
-  const bool success = SaveOnFrameCB->isChecked() ? SaveWithFrame(Image1->Picture(), *chosen)
-                                                  : WriteBmpFile(Image1->Picture(), *chosen).ok();
+  const bool success = SaveOnFrameCB->isChecked()
+                           ? SaveWithFrame(PreviewImage->Picture(), *chosen)
+                           : WriteBmpFile(PreviewImage->Picture(), *chosen).ok();
   if (!success) return;
   if (SaveAfterDeleteCB->isChecked()) {
-    const int selected = ListBox1->ItemIndex();
+    const int selected = FileListBox->ItemIndex();
     DeleteSourceFile(selected);
     RemoveListEntry(selected);
   } else if (SaveAfterClearCB->isChecked()) {
-    RemoveListEntry(ListBox1->ItemIndex());
+    RemoveListEntry(FileListBox->ItemIndex());
   }
 }
 
-void TForm1::SaveAllBtnClick() {
-  if (ListBox1->count() == 0) {
+void MainForm::SaveAllBtnClick() {
+  if (FileListBox->count() == 0) {
     ui_.Beep(BeepKind::kDefault);
     return;
   }
   // Without a folder there is nowhere to write; the list is kept.
-  const std::string folder = Edit1->text().toStdString();
+  const std::string folder = OutputFolderEdit->text().toStdString();
   if (folder.empty()) {
     ui_.Beep(BeepKind::kDefault);
     return;
@@ -73,7 +74,7 @@ void TForm1::SaveAllBtnClick() {
   int failed = 0;
   Capture last_loaded;
   bool any_loaded = false;
-  for (int k = 0; k < ListBox1->count(); ++k) {
+  for (int k = 0; k < FileListBox->count(); ++k) {
     FileConversion result = run.Convert(FilePathAt(k));
     if (result.loaded) {
       last_loaded = std::move(result.capture);
@@ -98,33 +99,33 @@ void TForm1::SaveAllBtnClick() {
   ui_.ShowMessageBox(report, "報告", MessageButtons::kOk);
 }
 
-void TForm1::SpeedButton4Click() {
+void MainForm::OutputFolderBtnClick() {
   const std::optional<std::string> chosen = ui_.SelectDirectory(
-      Edit1->text().toStdString(),
+      OutputFolderEdit->text().toStdString(),
       FolderChooserOptions{.allow_create = true, .prompt = true, .perform_create = true});
-  if (chosen) Edit1->setText(QString::fromStdString(*chosen));
+  if (chosen) OutputFolderEdit->setText(QString::fromStdString(*chosen));
 }
 
-void TForm1::FrameColorShapeMouseUp() {
+void MainForm::FrameColorShapeMouseUp() {
   const std::optional<Rgb> chosen = ui_.ChooseColor(RgbOf(FrameColorShape->BrushColor()));
   if (!chosen) return;
   FrameColorShape->SetBrushColor(QColorOf(*chosen));
   FrameColorShape->repaint();
 }
 
-bool TForm1::CropToScreenArea() {
-  const Status cut = CutToScreenArea(Image1->Picture(), LayoutFlags, ScreenExtent);
-  Image1->update();
+bool MainForm::CropToScreenArea() {
+  const Status cut = CutToScreenArea(PreviewImage->Picture(), LayoutFlags, ScreenExtent);
+  PreviewImage->update();
   return cut.ok();
 }
 
-bool TForm1::SaveWithFrame(const Bitmap& picture, const std::string& path) {
+bool MainForm::SaveWithFrame(const Bitmap& picture, const std::string& path) {
   return WriteFramedBmpFile(picture, FrameWithinCB->isChecked(),
                             RgbOf(FrameColorShape->BrushColor()), path)
       .ok();
 }
 
-void TForm1::DeleteSourceFile(int index) {
+void MainForm::DeleteSourceFile(int index) {
   if (index == -1) return;
   std::error_code ignored;
   std::filesystem::remove(PathFromUtf8(FilePathAt(index)), ignored);

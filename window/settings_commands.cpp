@@ -10,14 +10,15 @@
 
 namespace velkaron {
 
-void TForm1::LoadSettings() {
+void MainForm::LoadSettings() {
   try {
     const IniFile ini(SettingsFilePath(AppFolder));
     const StoredSettings s = ReadSettings(ini, AppFolder);
-    Edit1->setText(QString::fromStdString(s.OutputFolder));
-    ComboBox1->clear();
-    for (const std::string& folder : s.List) ComboBox1->addItem(QString::fromStdString(folder));
-    ComboBox1->setCurrentIndex(s.NowSelect);  // an index outside the list selects nothing
+    OutputFolderEdit->setText(QString::fromStdString(s.OutputFolder));
+    CollectFolderCombo->clear();
+    for (const std::string& folder : s.List)
+      CollectFolderCombo->addItem(QString::fromStdString(folder));
+    CollectFolderCombo->setCurrentIndex(s.NowSelect);  // an index outside the list selects nothing
     SaveOnFrameCB->setChecked(s.DrawFrame);
     FrameWithinCB->setChecked(s.FrameWithin);
     SaveOnScrOnlyCB->setChecked(s.ScreenOnly);
@@ -29,19 +30,20 @@ void TForm1::LoadSettings() {
     // their first state.
   }
   // A non-empty folder list always shows a folder.
-  if (ComboBox1->count() > 0 && ComboBox1->currentIndex() < 0) ComboBox1->setCurrentIndex(0);
-  ComboBox1->update();
-  const bool selected = ComboBox1->currentIndex() >= 0;
+  if (CollectFolderCombo->count() > 0 && CollectFolderCombo->currentIndex() < 0)
+    CollectFolderCombo->setCurrentIndex(0);
+  CollectFolderCombo->update();
+  const bool selected = CollectFolderCombo->currentIndex() >= 0;
   CollectBtn->setEnabled(selected);
   DeleteCollectListBtn->setEnabled(selected);
 }
 
-void TForm1::SaveSettings() {
+void MainForm::SaveSettings() {
   try {
     StoredSettings s;
-    s.OutputFolder = Edit1->text().toStdString();
-    s.List = ItemTexts(*ComboBox1);
-    s.NowSelect = ComboBox1->currentIndex();
+    s.OutputFolder = OutputFolderEdit->text().toStdString();
+    s.List = ItemTexts(*CollectFolderCombo);
+    s.NowSelect = CollectFolderCombo->currentIndex();
     s.DrawFrame = SaveOnFrameCB->isChecked();
     s.FrameWithin = FrameWithinCB->isChecked();
     s.ScreenOnly = SaveOnScrOnlyCB->isChecked();

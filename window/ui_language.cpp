@@ -8,7 +8,7 @@
 
 namespace velkaron {
 
-void TForm1::SetLanguageCaptions(bool japanese) {
+void MainForm::SetLanguageCaptions(bool japanese) {
   struct Caption {
     QWidget* control;
     const char* japanese;
@@ -44,7 +44,7 @@ void TForm1::SetLanguageCaptions(bool japanese) {
   }
 }
 
-void TForm1::ApplyUiLanguage() {
+void MainForm::ApplyUiLanguage() {
   SetLanguageCaptions(JapaneseUi);
   LcJpMemo1Label->setVisible(JapaneseUi);
   LcJpMemo2Label->setVisible(JapaneseUi);

@@ -20,14 +20,14 @@ void ClickAt(QWidget* window, QPoint point) {
   QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, point));
 }
 
-class AboutTest : public TForm1Test {
+class AboutTest : public MainFormTest {
  protected:
   // Clicks "About..." and runs check while the box is open; the box is
   // closed afterwards if check left it open. Returns whether it was.
-  bool WithAboutOpen(const std::function<void(TAbout&)>& check) {
+  bool WithAboutOpen(const std::function<void(AboutBox&)>& check) {
     bool left_open = false;
     QTimer::singleShot(0, [&] {
-      auto* about = form->findChild<TAbout*>();
+      auto* about = form->findChild<AboutBox*>();
       if (!about) {
         ADD_FAILURE() << "no About box";
         return;
@@ -36,8 +36,8 @@ class AboutTest : public TForm1Test {
       left_open = about->isVisible();
       if (left_open) about->reject();
     });
-    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
-    EXPECT_EQ(form->findChild<TAbout*>(), nullptr);  // destroyed after closing
+    QTest::mouseClick(form->AboutBtn, Qt::LeftButton);
+    EXPECT_EQ(form->findChild<AboutBox*>(), nullptr);  // destroyed after closing
     return left_open;
   }
 };
@@ -45,18 +45,18 @@ class AboutTest : public TForm1Test {
 TEST_F(AboutTest, BoxShowsOurPictureAndTheCreditLineInTheInterfaceLanguage) {
   for (const bool japanese : {true, false}) {
     Start(japanese);
-    WithAboutOpen([&](TAbout& about) {
+    WithAboutOpen([&](AboutBox& about) {
       EXPECT_EQ(about.size(), QSize(324, 244));
       EXPECT_TRUE(about.windowFlags() & Qt::FramelessWindowHint);
       EXPECT_EQ(about.windowTitle(), "About");
-      EXPECT_EQ(about.Image1->geometry(), QRect(2, 2, 320, 240));
-      EXPECT_EQ(about.Image1->pixmap().size(), QSize(320, 240));
+      EXPECT_EQ(about.PictureLabel->geometry(), QRect(2, 2, 320, 240));
+      EXPECT_EQ(about.PictureLabel->pixmap().size(), QSize(320, 240));
       const QImage picture(":/velkaron/about.png");
       EXPECT_EQ(picture.format(), QImage::Format_Indexed8);  // a 256-colour palette
       EXPECT_LE(picture.colorCount(), 256);
       EXPECT_TRUE(about.NameLabel->text().contains("Palm"));
       EXPECT_EQ(about.NameLabel->text().contains("キャプチャー"), japanese);
-      for (const QLabel* label : {about.NameLabel, about.Label2}) {
+      for (const QLabel* label : {about.NameLabel, about.RightsLabel}) {
         EXPECT_EQ(label->geometry().right() + 1, 315);
         EXPECT_FALSE(label->text().isEmpty());
       }
@@ -66,17 +66,17 @@ TEST_F(AboutTest, BoxShowsOurPictureAndTheCreditLineInTheInterfaceLanguage) {
 
 TEST_F(AboutTest, ClickOnTheEdgeKeepsItOpenAndOnThePictureOrTextsClosesIt) {
   Start(/*system_japanese=*/false);
-  EXPECT_TRUE(WithAboutOpen([](TAbout& about) {
+  EXPECT_TRUE(WithAboutOpen([](AboutBox& about) {
     ClickAt(&about, QPoint(1, 1));
     ClickAt(&about, QPoint(323, 243));
   }));
   for (const QPoint point : {QPoint(2, 2), QPoint(160, 100), QPoint(321, 241)}) {
-    EXPECT_FALSE(WithAboutOpen([&](TAbout& about) { ClickAt(&about, point); })) << point.x();
+    EXPECT_FALSE(WithAboutOpen([&](AboutBox& about) { ClickAt(&about, point); })) << point.x();
   }
-  EXPECT_FALSE(
-      WithAboutOpen([](TAbout& about) { ClickAt(&about, about.NameLabel->geometry().center()); }));
-  EXPECT_FALSE(
-      WithAboutOpen([](TAbout& about) { ClickAt(&about, about.Label2->geometry().center()); }));
+  EXPECT_FALSE(WithAboutOpen(
+      [](AboutBox& about) { ClickAt(&about, about.NameLabel->geometry().center()); }));
+  EXPECT_FALSE(WithAboutOpen(
+      [](AboutBox& about) { ClickAt(&about, about.RightsLabel->geometry().center()); }));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 using Texts = std::vector<std::string>;
 
-class CollectTest : public TForm1Test {
+class CollectTest : public MainFormTest {
  protected:
   // Starts with the folders listed and the one at selected shown.
   void StartWithFolders(const Texts& folders, int selected, bool japanese = false) {
@@ -24,8 +24,8 @@ class CollectTest : public TForm1Test {
   }
   Texts Folders() const {
     Texts items;
-    for (int i = 0; i < form->ComboBox1->count(); ++i) {
-      items.push_back(form->ComboBox1->itemText(i).toStdString());
+    for (int i = 0; i < form->CollectFolderCombo->count(); ++i) {
+      items.push_back(form->CollectFolderCombo->itemText(i).toStdString());
     }
     return items;
   }
@@ -50,7 +50,7 @@ TEST_F(CollectTest, CollectListsTheFoldersCapturesEveryTimeWithoutAWord) {
   EXPECT_EQ(ListedTexts(), (Texts{"QVL0001.PDB", "QVL0002.BSV"}));
   const std::string base = captures.string() + "/";
   EXPECT_EQ(FilePaths(), (Texts{base + "QVL0001.PDB", base + "QVL0002.BSV"}));
-  EXPECT_EQ(form->ListBox1->ItemIndex(), -1);
+  EXPECT_EQ(form->FileListBox->ItemIndex(), -1);
   EXPECT_EQ(ListButtons(), (std::vector<bool>{false, false, true, true}));
 
   form->CollectBtn->click();
@@ -87,7 +87,7 @@ TEST_F(CollectTest, TheFolderChooserStartsAtTheShownFolderOrTheOutputFolderIfThe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edit1);
     StartWithFolders(c.folders, 0);
-    form->Edit1->setText(QString::fromStdString(c.edit1));
+    form->OutputFolderEdit->setText(QString::fromStdString(c.edit1));
     ui.shown.clear();
     ui.folder_answers = {std::nullopt};
     form->AddCollectListBtn->click();
@@ -105,14 +105,14 @@ TEST_F(CollectTest, AddingSelectsTheFolderAppendingItOnlyWhenNew) {
   form->AddCollectListBtn->click();
   EXPECT_EQ(FolderButtons(), (std::vector<bool>{true, true}));
   form->AddCollectListBtn->click();
-  EXPECT_EQ(form->ComboBox1->currentIndex(), 1);
+  EXPECT_EQ(form->CollectFolderCombo->currentIndex(), 1);
   form->AddCollectListBtn->click();  // the same folder spelt with other capitals
-  EXPECT_EQ(form->ComboBox1->currentIndex(), 0);
+  EXPECT_EQ(form->CollectFolderCombo->currentIndex(), 0);
   EXPECT_EQ(Folders(), (Texts{"/Data/Captures", "/data/more"}));
   form->AddCollectListBtn->click();
   form->AddCollectListBtn->click();  // only ASCII letters are taken as equal
   EXPECT_EQ(Folders(), (Texts{"/Data/Captures", "/data/more", "/data/é", "/data/É"}));
-  EXPECT_EQ(form->ComboBox1->currentIndex(), 3);
+  EXPECT_EQ(form->CollectFolderCombo->currentIndex(), 3);
 }
 
 TEST_F(CollectTest, DeletingSelectsTheFolderBeforeOrTheNewFirst) {
@@ -134,10 +134,10 @@ TEST_F(CollectTest, DeletingSelectsTheFolderBeforeOrTheNewFirst) {
     ui.answers = {DialogAnswer::kCancel, DialogAnswer::kOk};
     form->DeleteCollectListBtn->click();
     EXPECT_EQ(Folders(), c.folders);
-    EXPECT_EQ(form->ComboBox1->currentIndex(), c.deleted);
+    EXPECT_EQ(form->CollectFolderCombo->currentIndex(), c.deleted);
     form->DeleteCollectListBtn->click();
     EXPECT_EQ(Folders(), c.remaining);
-    EXPECT_EQ(form->ComboBox1->currentIndex(), c.selected);
+    EXPECT_EQ(form->CollectFolderCombo->currentIndex(), c.selected);
     EXPECT_EQ(FolderButtons(), std::vector<bool>(2, c.selected >= 0));
     form.reset();
   }

@@ -9,7 +9,7 @@
 namespace velkaron {
 namespace {
 
-TEST_F(TForm1Test, DroppedCapturesAreListedByFileNameInDropOrder) {
+TEST_F(MainFormTest, DroppedCapturesAreListedByFileNameInDropOrder) {
   Start(/*system_japanese=*/true);
   const std::string a = WritePdb("a.pdb");
   const std::string b = WriteFile("b.txt", "BD not a capture name");
@@ -21,7 +21,7 @@ TEST_F(TForm1Test, DroppedCapturesAreListedByFileNameInDropOrder) {
   EXPECT_TRUE(ui.shown.empty());
 }
 
-TEST_F(TForm1Test, OnlyNamesEndingInPdbOrBsvWithCaptureContentAreTaken) {
+TEST_F(MainFormTest, OnlyNamesEndingInPdbOrBsvWithCaptureContentAreTaken) {
   struct Case {
     const char* name;
     const char* kind;  // "pdb", "bsv", "other-pdb" (another Palm database), "text", "folder"
@@ -59,17 +59,17 @@ TEST_F(TForm1Test, OnlyNamesEndingInPdbOrBsvWithCaptureContentAreTaken) {
   }
 }
 
-TEST_F(TForm1Test, DropKeepsTheSelectionThePreviewAndTheSaveButton) {
+TEST_F(MainFormTest, DropKeepsTheSelectionThePreviewAndTheSaveButton) {
   Start(/*system_japanese=*/true);
   ASSERT_TRUE(Drop({WritePdb("a.pdb")}));
   ClickEntry(0);
   ASSERT_TRUE(Drop({WriteBsv("b.bsv", 320, 160)}));
-  EXPECT_EQ(form->ListBox1->ItemIndex(), 0);
-  EXPECT_EQ(form->Image1->Picture().Width(), 160);
+  EXPECT_EQ(form->FileListBox->ItemIndex(), 0);
+  EXPECT_EQ(form->PreviewImage->Picture().Width(), 160);
   EXPECT_TRUE(form->SaveOneBtn->isEnabled());
 }
 
-TEST_F(TForm1Test, WindowTakesDragsOfLocalFilesOnlyAndAlwaysAsACopy) {
+TEST_F(MainFormTest, WindowTakesDragsOfLocalFilesOnlyAndAlwaysAsACopy) {
   Start(/*system_japanese=*/true);
   const std::string a = WritePdb("a.pdb");
 
@@ -92,7 +92,7 @@ TEST_F(TForm1Test, WindowTakesDragsOfLocalFilesOnlyAndAlwaysAsACopy) {
   EXPECT_TRUE(FilePaths().empty());
 }
 
-TEST_F(TForm1Test, DropsOnAnyControlReachTheWindow) {
+TEST_F(MainFormTest, DropsOnAnyControlReachTheWindow) {
   Start(/*system_japanese=*/true);
   EXPECT_TRUE(form->acceptDrops());
   // A control that took drops itself would keep them from the window.

@@ -23,9 +23,9 @@ TEST(ErrorBoxText, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
   for (const auto& [message, text] : cases) EXPECT_EQ(ErrorBoxText(message), text) << message;
 }
 
-TEST_F(TForm1Test, ListClickWithoutASelectionShowsTheErrorBoxAndTheProgramCarriesOn) {
+TEST_F(MainFormTest, ListClickWithoutASelectionShowsTheErrorBoxAndTheProgramCarriesOn) {
   Start(/*system_japanese=*/true);
-  emit form->ListBox1->Click();
+  emit form->FileListBox->Click();
   const auto errors = ui.ShownOf("error");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].caption, "Velkaron");

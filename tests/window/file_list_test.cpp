@@ -9,82 +9,82 @@ namespace {
 
 using Buttons = std::vector<bool>;  // SaveOneBtn, OneClearBtn, SaveAllBtn, ListClearBtn
 
-TEST_F(TForm1Test, ListStartsEmptyAndAddingEnablesSaveAllAndClearAll) {
+TEST_F(MainFormTest, ListStartsEmptyAndAddingEnablesSaveAllAndClearAll) {
   Start(/*system_japanese=*/true);
   EXPECT_EQ(ListButtons(), (Buttons{false, false, false, false}));
   const std::string a = WritePdb("a.pdb");
   ASSERT_TRUE(Drop({a, a}));
   EXPECT_EQ(FilePaths(), (std::vector<std::string>{a, a}));
   EXPECT_EQ(ListedTexts(), (std::vector<std::string>{"a.pdb", "a.pdb"}));
-  EXPECT_EQ(form->ListBox1->ItemIndex(), -1);
+  EXPECT_EQ(form->FileListBox->ItemIndex(), -1);
   EXPECT_EQ(ListButtons(), (Buttons{false, false, true, true}));
 }
 
-TEST_F(TForm1Test, SelectingAnEntryShowsItsPictureAndEnablesSaveAndClear) {
+TEST_F(MainFormTest, SelectingAnEntryShowsItsPictureAndEnablesSaveAndClear) {
   Start(/*system_japanese=*/true);
   ASSERT_TRUE(Drop({WritePdb("small.pdb", 160, 160), WriteBsv("wide.bsv", 320, 160)}));
   ClickEntry(1);
-  EXPECT_EQ(form->ListBox1->ItemIndex(), 1);
-  EXPECT_EQ(form->Image1->Picture().Width(), 320);
-  EXPECT_EQ(form->Image1->Picture().Height(), 160);
+  EXPECT_EQ(form->FileListBox->ItemIndex(), 1);
+  EXPECT_EQ(form->PreviewImage->Picture().Width(), 320);
+  EXPECT_EQ(form->PreviewImage->Picture().Height(), 160);
   EXPECT_EQ(ListButtons(), (Buttons{true, true, true, true}));
   ClickEntry(0);
-  EXPECT_EQ(form->Image1->Picture().Width(), 160);
+  EXPECT_EQ(form->PreviewImage->Picture().Width(), 160);
 }
 
-TEST_F(TForm1Test, KeyboardSelectionLoadsLikeAClick) {
+TEST_F(MainFormTest, KeyboardSelectionLoadsLikeAClick) {
   Start(/*system_japanese=*/true);
   ASSERT_TRUE(Drop({WritePdb("small.pdb", 160, 160), WritePdb("wide.pdb", 320, 160)}));
   ClickEntry(0);
-  QTest::keyClick(form->ListBox1, Qt::Key_Down);
-  EXPECT_EQ(form->ListBox1->ItemIndex(), 1);
-  EXPECT_EQ(form->Image1->Picture().Width(), 320);
+  QTest::keyClick(form->FileListBox, Qt::Key_Down);
+  EXPECT_EQ(form->FileListBox->ItemIndex(), 1);
+  EXPECT_EQ(form->PreviewImage->Picture().Width(), 320);
 }
 
-TEST_F(TForm1Test, ClickingTheSelectedEntryAgainReadsTheFileAfresh) {
+TEST_F(MainFormTest, ClickingTheSelectedEntryAgainReadsTheFileAfresh) {
   Start(/*system_japanese=*/true);
   const std::string path = WritePdb("shot.pdb", 160, 160);
   ASSERT_TRUE(Drop({path}));
   ClickEntry(0);
   WritePdb("shot.pdb", 320, 160);
   ClickEntry(0);
-  EXPECT_EQ(form->Image1->Picture().Width(), 320);
+  EXPECT_EQ(form->PreviewImage->Picture().Width(), 320);
 }
 
-TEST_F(TForm1Test, TheUserCannotTakeTheSelectionAway) {
+TEST_F(MainFormTest, TheUserCannotTakeTheSelectionAway) {
   Start(/*system_japanese=*/true);
   ASSERT_TRUE(Drop({WritePdb("a.pdb"), WritePdb("b.pdb")}));
   ClickEntry(1);
   ClickEntry(1, Qt::ControlModifier);
-  EXPECT_EQ(form->ListBox1->ItemIndex(), 1);
-  QTest::mouseClick(form->ListBox1->viewport(), Qt::LeftButton, {}, QPoint(100, 150));
-  EXPECT_EQ(form->ListBox1->ItemIndex(), 1);
+  EXPECT_EQ(form->FileListBox->ItemIndex(), 1);
+  QTest::mouseClick(form->FileListBox->viewport(), Qt::LeftButton, {}, QPoint(100, 150));
+  EXPECT_EQ(form->FileListBox->ItemIndex(), 1);
   EXPECT_TRUE(ui.ShownOf("error").empty());
 }
 
-TEST_F(TForm1Test, AnEntryThatNoLongerLoadsKeepsThePreviewAndOnlyEnablesClear) {
+TEST_F(MainFormTest, AnEntryThatNoLongerLoadsKeepsThePreviewAndOnlyEnablesClear) {
   Start(/*system_japanese=*/true);
   const std::string gone = WritePdb("gone.pdb", 320, 160);
   ASSERT_TRUE(Drop({WritePdb("good.pdb", 160, 160), gone}));
   ClickEntry(0);
   std::filesystem::remove(gone);
   ClickEntry(1);
-  EXPECT_EQ(form->Image1->Picture().Width(), 160);
+  EXPECT_EQ(form->PreviewImage->Picture().Width(), 160);
   EXPECT_EQ(ListButtons(), (Buttons{false, true, true, true}));
   EXPECT_EQ(FilePaths().size(), 2u);
 }
 
-TEST_F(TForm1Test, AddingWhileAnEntryIsSelectedKeepsSelectionPreviewAndButtons) {
+TEST_F(MainFormTest, AddingWhileAnEntryIsSelectedKeepsSelectionPreviewAndButtons) {
   Start(/*system_japanese=*/true);
   ASSERT_TRUE(Drop({WritePdb("a.pdb")}));
   ClickEntry(0);
   ASSERT_TRUE(Drop({WritePdb("b.pdb", 320, 160)}));
-  EXPECT_EQ(form->ListBox1->ItemIndex(), 0);
-  EXPECT_EQ(form->Image1->Picture().Width(), 160);
+  EXPECT_EQ(form->FileListBox->ItemIndex(), 0);
+  EXPECT_EQ(form->PreviewImage->Picture().Width(), 160);
   EXPECT_EQ(ListButtons(), (Buttons{true, true, true, true}));
 }
 
-TEST_F(TForm1Test, ClearRemovesTheSelectedEntryAndBlanksThePreview) {
+TEST_F(MainFormTest, ClearRemovesTheSelectedEntryAndBlanksThePreview) {
   Start(/*system_japanese=*/true);
   const std::string a = WritePdb("a.pdb");
   const std::string b = WriteBsv("b.bsv");
@@ -93,8 +93,8 @@ TEST_F(TForm1Test, ClearRemovesTheSelectedEntryAndBlanksThePreview) {
   QTest::mouseClick(form->OneClearBtn, Qt::LeftButton);
   EXPECT_EQ(FilePaths(), (std::vector<std::string>{a, b}));
   EXPECT_EQ(ListedTexts(), (std::vector<std::string>{"a.pdb", "b.bsv"}));
-  EXPECT_EQ(form->ListBox1->ItemIndex(), -1);
-  EXPECT_TRUE(form->Image1->Picture().Empty());
+  EXPECT_EQ(form->FileListBox->ItemIndex(), -1);
+  EXPECT_TRUE(form->PreviewImage->Picture().Empty());
   EXPECT_EQ(ListButtons(), (Buttons{false, false, true, true}));
 
   ClickEntry(0);
@@ -102,12 +102,12 @@ TEST_F(TForm1Test, ClearRemovesTheSelectedEntryAndBlanksThePreview) {
   ClickEntry(0);
   QTest::mouseClick(form->OneClearBtn, Qt::LeftButton);
   EXPECT_TRUE(FilePaths().empty());
-  EXPECT_EQ(form->ListBox1->count(), 0);
+  EXPECT_EQ(form->FileListBox->count(), 0);
   EXPECT_EQ(ListButtons(), (Buttons{false, false, false, false}));
   EXPECT_TRUE(ui.beeps.empty());
 }
 
-TEST_F(TForm1Test, ClearWithoutASelectionOnlyBeeps) {
+TEST_F(MainFormTest, ClearWithoutASelectionOnlyBeeps) {
   Start(/*system_japanese=*/true);
   ASSERT_TRUE(Drop({WritePdb("a.pdb")}));
   form->OneClearBtnClick();
@@ -115,7 +115,7 @@ TEST_F(TForm1Test, ClearWithoutASelectionOnlyBeeps) {
   EXPECT_EQ(FilePaths().size(), 1u);
 }
 
-TEST_F(TForm1Test, ClearAllWarnsInTheInterfaceLanguageAndClearsOnlyOnOk) {
+TEST_F(MainFormTest, ClearAllWarnsInTheInterfaceLanguageAndClearsOnlyOnOk) {
   for (const bool japanese : {true, false}) {
     SCOPED_TRACE(japanese ? "Japanese" : "English");
     ui = ScriptedUiServices();
@@ -126,15 +126,15 @@ TEST_F(TForm1Test, ClearAllWarnsInTheInterfaceLanguageAndClearsOnlyOnOk) {
     ui.answers = {DialogAnswer::kCancel};
     QTest::mouseClick(form->ListClearBtn, Qt::LeftButton);
     EXPECT_EQ(FilePaths().size(), 2u);
-    EXPECT_EQ(form->ListBox1->ItemIndex(), 1);
+    EXPECT_EQ(form->FileListBox->ItemIndex(), 1);
     EXPECT_EQ(ListButtons(), (Buttons{true, true, true, true}));
 
     ui.answers = {DialogAnswer::kOk};
     QTest::mouseClick(form->ListClearBtn, Qt::LeftButton);
     EXPECT_TRUE(FilePaths().empty());
-    EXPECT_EQ(form->ListBox1->count(), 0);
+    EXPECT_EQ(form->FileListBox->count(), 0);
     EXPECT_EQ(ListButtons(), (Buttons{false, false, false, false}));
-    EXPECT_EQ(form->Image1->Picture().Width(), 160);  // the last picture stays in view
+    EXPECT_EQ(form->PreviewImage->Picture().Width(), 160);  // the last picture stays in view
 
     EXPECT_EQ(ui.beeps, (std::vector<BeepKind>{BeepKind::kWarning, BeepKind::kWarning}));
     const auto warnings = ui.ShownOf("warning");

@@ -11,7 +11,7 @@
 
 namespace velkaron {
 
-TForm1Test::TForm1Test() {
+MainFormTest::MainFormTest() {
   std::random_device random;
   folder = std::filesystem::temp_directory_path() /
            ("velkaron_window_" + std::to_string(random()) + std::to_string(random()));
@@ -21,40 +21,40 @@ TForm1Test::TForm1Test() {
   executable_path = (folder / "velkaron").string();
 }
 
-TForm1Test::~TForm1Test() {
+MainFormTest::~MainFormTest() {
   form.reset();
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
 }
 
-void TForm1Test::Start(bool system_japanese, bool ctrl_held) {
-  form = std::make_unique<TForm1>(FormStart{.CtrlHeldAtStart = ctrl_held,
-                                            .SystemJapanese = system_japanese,
-                                            .ExecutablePath = executable_path,
-                                            .Ui = &ui});
+void MainFormTest::Start(bool system_japanese, bool ctrl_held) {
+  form = std::make_unique<MainForm>(FormStart{.CtrlHeldAtStart = ctrl_held,
+                                              .SystemJapanese = system_japanese,
+                                              .ExecutablePath = executable_path,
+                                              .Ui = &ui});
   form->show();
 }
 
-std::string TForm1Test::WritePdb(const std::string& name, int width, int height) {
+std::string MainFormTest::WritePdb(const std::string& name, int width, int height) {
   const std::string path = (folder / name).string();
   fixtures::WriteBytes(
       path, fixtures::WrapAsPdb(fixtures::EncodePicture(fixtures::TestCard(width, height), {})));
   return path;
 }
 
-std::string TForm1Test::WriteBsv(const std::string& name, int width, int height) {
+std::string MainFormTest::WriteBsv(const std::string& name, int width, int height) {
   const std::string path = (folder / name).string();
   fixtures::WriteBytes(path, fixtures::EncodePicture(fixtures::TestCard(width, height), {}));
   return path;
 }
 
-std::string TForm1Test::WriteFile(const std::string& name, const std::string& content) {
+std::string MainFormTest::WriteFile(const std::string& name, const std::string& content) {
   const std::string path = (folder / name).string();
   fixtures::WriteBytes(path, fixtures::Bytes(content.begin(), content.end()));
   return path;
 }
 
-bool TForm1Test::Drop(const std::vector<std::string>& paths, Qt::DropActions actions) {
+bool MainFormTest::Drop(const std::vector<std::string>& paths, Qt::DropActions actions) {
   QMimeData data;
   QList<QUrl> urls;
   for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
@@ -68,21 +68,21 @@ bool TForm1Test::Drop(const std::vector<std::string>& paths, Qt::DropActions act
   return drop.isAccepted();
 }
 
-void TForm1Test::ClickEntry(int row, Qt::KeyboardModifiers modifiers) {
-  QListWidget* list = form->ListBox1;
+void MainFormTest::ClickEntry(int row, Qt::KeyboardModifiers modifiers) {
+  QListWidget* list = form->FileListBox;
   QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
                     list->visualItemRect(list->item(row)).center());
 }
 
-std::vector<std::string> TForm1Test::ListedTexts() const {
+std::vector<std::string> MainFormTest::ListedTexts() const {
   std::vector<std::string> texts;
-  for (int i = 0; i < form->ListBox1->count(); ++i) {
-    texts.push_back(form->ListBox1->item(i)->text().toStdString());
+  for (int i = 0; i < form->FileListBox->count(); ++i) {
+    texts.push_back(form->FileListBox->item(i)->text().toStdString());
   }
   return texts;
 }
 
-std::vector<bool> TForm1Test::ListButtons() const {
+std::vector<bool> MainFormTest::ListButtons() const {
   return {form->SaveOneBtn->isEnabled(), form->OneClearBtn->isEnabled(),
           form->SaveAllBtn->isEnabled(), form->ListClearBtn->isEnabled()};
 }

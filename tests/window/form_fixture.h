@@ -18,10 +18,10 @@ namespace velkaron {
 
 // A main window on the offscreen platform with scripted dialogs, and a
 // fresh folder for the capture files a test makes.
-class TForm1Test : public ::testing::Test {
+class MainFormTest : public ::testing::Test {
  protected:
-  TForm1Test();
-  ~TForm1Test() override;
+  MainFormTest();
+  ~MainFormTest() override;
 
   // Builds the window as the program would start it.
   void Start(bool system_japanese, bool ctrl_held = false);
@@ -55,7 +55,7 @@ class TForm1Test : public ::testing::Test {
   std::filesystem::path folder;
   std::string executable_path;  // "velkaron" in folder unless a test sets it
   ScriptedUiServices ui;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<MainForm> form;
 };
 
 }  // namespace velkaron

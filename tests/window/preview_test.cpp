@@ -34,12 +34,12 @@ QColor Expected(const Bitmap& picture, int x, int y) {
   return QColor(pixel.red, pixel.green, pixel.blue);
 }
 
-TEST_F(TForm1Test, ASmallPictureIsDrawnAtItsOwnSizeFromTheTopLeft) {
+TEST_F(MainFormTest, ASmallPictureIsDrawnAtItsOwnSizeFromTheTopLeft) {
   Start(/*system_japanese=*/true);
   ASSERT_TRUE(Drop({WritePdb("card.pdb", 160, 160)}));
   ClickEntry(0);
-  const Bitmap& picture = form->Image1->Picture();
-  const QImage shown = form->Image1->grab().toImage();
+  const Bitmap& picture = form->PreviewImage->Picture();
+  const QImage shown = form->PreviewImage->grab().toImage();
   ASSERT_EQ(shown.size(), QSize(320, 480));
   for (int y = 0; y < 160; ++y) {
     for (int x = 0; x < 160; ++x) {
@@ -51,11 +51,11 @@ TEST_F(TForm1Test, ASmallPictureIsDrawnAtItsOwnSizeFromTheTopLeft) {
   EXPECT_EQ(shown.pixelColor(10, 160), background);
 }
 
-TEST_F(TForm1Test, ALargerPictureIsShrunkToFitWithItsProportionsKept) {
+TEST_F(MainFormTest, ALargerPictureIsShrunkToFitWithItsProportionsKept) {
   Start(/*system_japanese=*/true);
   ASSERT_TRUE(Drop({WritePdb("wide.pdb", 960, 320)}));
   ClickEntry(0);
-  const QImage shown = form->Image1->grab().toImage();
+  const QImage shown = form->PreviewImage->grab().toImage();
   // 960 x 320 becomes 320 x 106: the red mark top left, the blue one at the
   // bottom right of the drawn area, nothing below it.
   const auto decoded = [](Rgb colour) {
@@ -67,14 +67,14 @@ TEST_F(TForm1Test, ALargerPictureIsShrunkToFitWithItsProportionsKept) {
   EXPECT_EQ(shown.pixelColor(100, 106), form->palette().color(QPalette::Window));
 }
 
-TEST_F(TForm1Test, PreviewIsFramedOnePixelOutsideAndTheFrameTakesNoClicks) {
+TEST_F(MainFormTest, PreviewIsFramedOnePixelOutsideAndTheFrameTakesNoClicks) {
   Start(/*system_japanese=*/true);
-  EXPECT_EQ(form->Shape1->geometry(), form->Image1->geometry().adjusted(-1, -1, 1, 1));
-  const QImage frame = form->Shape1->grab().toImage();
+  EXPECT_EQ(form->PreviewEdge->geometry(), form->PreviewImage->geometry().adjusted(-1, -1, 1, 1));
+  const QImage frame = form->PreviewEdge->grab().toImage();
   EXPECT_EQ(frame.pixelColor(0, 0), QColor(Qt::black));
   EXPECT_EQ(frame.pixelColor(321, 481), QColor(Qt::black));
   EXPECT_EQ(frame.pixelColor(1, 1), form->palette().color(QPalette::Window));
-  EXPECT_NE(form->childAt(17, 14), form->Shape1);
+  EXPECT_NE(form->childAt(17, 14), form->PreviewEdge);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class ListWatchingUi : public ScriptedUiServices {
   int entries_at_report = -1;
 };
 
-class SaveAllTest : public TForm1Test {
+class SaveAllTest : public MainFormTest {
  protected:
   // A started window with the output folder "out" made and shown in Edit1.
   void StartWithOutputFolder(bool japanese = false) {
@@ -35,7 +35,7 @@ class SaveAllTest : public TForm1Test {
     Start(japanese);
     out = folder / "out";
     std::filesystem::create_directories(out);
-    form->Edit1->setText(QString::fromStdString(out.string()));
+    form->OutputFolderEdit->setText(QString::fromStdString(out.string()));
   }
 
   // A file that is listed but does not load.
@@ -58,8 +58,8 @@ class SaveAllTest : public TForm1Test {
 
   void ExpectEmptyList() {
     EXPECT_TRUE(FilePaths().empty());
-    EXPECT_EQ(form->ListBox1->count(), 0);
-    EXPECT_EQ(form->ListBox1->ItemIndex(), -1);
+    EXPECT_EQ(form->FileListBox->count(), 0);
+    EXPECT_EQ(form->FileListBox->ItemIndex(), -1);
     EXPECT_EQ(ListButtons(), (Buttons{false, false, false, false}));
   }
 
@@ -72,7 +72,7 @@ TEST_F(SaveAllTest, AnEmptyListOrAnEmptyFolderTextOnlyBeeps) {
     StartWithOutputFolder();
     if (with_entries) {
       ASSERT_TRUE(Drop({WritePdb("velkaron_probe_a.pdb"), WritePdb("velkaron_probe_b.pdb")}));
-      form->Edit1->clear();
+      form->OutputFolderEdit->clear();
     }
     const auto before = FileNamesIn(folder);
     form->SaveAllBtnClick();
@@ -136,9 +136,9 @@ TEST_F(SaveAllTest, ReportsTheCountsInTheInterfaceLanguage) {
 
 TEST_F(SaveAllTest, EmptiesTheListBeforeTheReportIsShown) {
   ListWatchingUi watching;
-  form = std::make_unique<TForm1>(FormStart{.ExecutablePath = executable_path, .Ui = &watching});
-  watching.list = form->ListBox1;
-  form->Edit1->setText(QString::fromStdString(folder.string()));
+  form = std::make_unique<MainForm>(FormStart{.ExecutablePath = executable_path, .Ui = &watching});
+  watching.list = form->FileListBox;
+  form->OutputFolderEdit->setText(QString::fromStdString(folder.string()));
   AddListEntry(WritePdb("a.pdb"), "a.pdb");
   form->SaveAllBtnClick();
   EXPECT_EQ(watching.entries_at_report, 0);
@@ -182,7 +182,7 @@ TEST_F(SaveAllTest, WritesEveryCaptureAsTheOptionsSay) {
     EXPECT_EQ(std::filesystem::exists(side), !c.after.delete_source);
     EXPECT_EQ(std::filesystem::exists(low), !c.after.delete_source);
     EXPECT_TRUE(std::filesystem::exists(broken));
-    EXPECT_EQ(form->Image1->Picture(), last_loaded);  // cut when asked, never framed
+    EXPECT_EQ(form->PreviewImage->Picture(), last_loaded);  // cut when asked, never framed
     EXPECT_EQ(ui.beeps, Beeps{BeepKind::kDefault});
     EXPECT_EQ(Report(),
               "Although it failed in conversion preservation of 1 files, conversion "
@@ -202,7 +202,7 @@ TEST_F(SaveAllTest, AFolderThatCannotBeWrittenCostsNoSource) {
     StartWithOutputFolder();
     const std::string blocker = (out / "blocker").string();
     fixtures::WriteBytes(blocker, {1, 2, 3});
-    form->Edit1->setText(QString::fromStdString(blocker));
+    form->OutputFolderEdit->setText(QString::fromStdString(blocker));
     const std::string a = WritePdb("a.pdb");
     const std::string b = WriteBsv("b.bsv");
     ASSERT_TRUE(Drop({a, b}));

@@ -11,21 +11,21 @@ namespace {
 
 using namespace save_expectations;
 
-TEST_F(TForm1Test, OutputFolderChooserStartsAtTheOutputFolderAndSetsItOnOk) {
+TEST_F(MainFormTest, OutputFolderChooserStartsAtTheOutputFolderAndSetsItOnOk) {
   Start(/*system_japanese=*/false);
-  form->Edit1->setText("/where/we/were");
+  form->OutputFolderEdit->setText("/where/we/were");
   ui.folder_answers = {std::nullopt, std::string("/newly/chosen")};
-  QTest::mouseClick(form->SpeedButton4, Qt::LeftButton);
-  EXPECT_EQ(form->Edit1->text(), "/where/we/were");
-  QTest::mouseClick(form->SpeedButton4, Qt::LeftButton);
-  EXPECT_EQ(form->Edit1->text(), "/newly/chosen");
+  QTest::mouseClick(form->OutputFolderBtn, Qt::LeftButton);
+  EXPECT_EQ(form->OutputFolderEdit->text(), "/where/we/were");
+  QTest::mouseClick(form->OutputFolderBtn, Qt::LeftButton);
+  EXPECT_EQ(form->OutputFolderEdit->text(), "/newly/chosen");
   const auto shown = ui.ShownOf("folder");
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].text, "/where/we/were");
   EXPECT_EQ(shown[1].text, "/where/we/were");
 }
 
-TEST_F(TForm1Test, FrameColourChooserStartsFromTheSwatchAndTheNextFramedSaveUsesItsChoice) {
+TEST_F(MainFormTest, FrameColourChooserStartsFromTheSwatchAndTheNextFramedSaveUsesItsChoice) {
   Start(/*system_japanese=*/false);
   form->FrameColorShape->SetBrushColor(QColor(1, 2, 3));
   ui.colour_answers = {std::nullopt, Rgb{200, 100, 50}};
@@ -37,7 +37,7 @@ TEST_F(TForm1Test, FrameColourChooserStartsFromTheSwatchAndTheNextFramedSaveUses
 
   const std::string capture = WritePdb("a.pdb");
   ASSERT_TRUE(Drop({capture}));
-  form->Edit1->setText(QString::fromStdString(folder.string()));
+  form->OutputFolderEdit->setText(QString::fromStdString(folder.string()));
   form->SaveOnFrameCB->setChecked(true);
   QTest::mouseClick(form->SaveAllBtn, Qt::LeftButton);
   EXPECT_EQ(fixtures::ReadBytes((folder / "a.BMP").string()),

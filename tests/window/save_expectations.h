@@ -50,7 +50,7 @@ struct AfterSave {
   bool clear = false;
   bool delete_source = false;
 };
-inline void SetSaveOptions(TForm1& form, const Look& look, AfterSave after = {}) {
+inline void SetSaveOptions(MainForm& form, const Look& look, AfterSave after = {}) {
   form.SaveOnScrOnlyCB->setChecked(look.screen_only);
   form.SaveOnFrameCB->setChecked(look.frame != Frame::kNone);
   form.FrameWithinCB->setChecked(look.frame == Frame::kInside);

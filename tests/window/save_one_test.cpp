@@ -16,7 +16,7 @@ using Paths = std::vector<std::string>;
 const Rgb kRed{255, 0, 0};
 const Rgb kBlue{0, 0, 255};
 
-class SaveOneTest : public TForm1Test {
+class SaveOneTest : public MainFormTest {
  protected:
   // A started window listing a side-strip capture and a plain one, the
   // first selected, the output folder "out" made and shown in Edit1.
@@ -25,7 +25,7 @@ class SaveOneTest : public TForm1Test {
     Start(japanese);
     out = folder / "out";
     std::filesystem::create_directories(out);
-    form->Edit1->setText(QString::fromStdString(out.string()));
+    form->OutputFolderEdit->setText(QString::fromStdString(out.string()));
     shot = (folder / "shot.pdb").string();
     WriteSideStripCapture(shot);
     other = WritePdb("other.pdb");
@@ -70,7 +70,7 @@ TEST_F(SaveOneTest, OffersTheBmpNameInTheOutputFolderAndCancelChangesNothing) {
       const std::string source =
           std::string(c.source).ends_with(".bsv") ? WriteBsv(c.source) : WritePdb(c.source);
       AddListEntry(source, c.source);
-      ClickEntry(form->ListBox1->count() - 1);
+      ClickEntry(form->FileListBox->count() - 1);
       ui.save_answers.push_back(std::nullopt);
       QTest::mouseClick(form->SaveOneBtn, Qt::LeftButton);
 
@@ -81,8 +81,8 @@ TEST_F(SaveOneTest, OffersTheBmpNameInTheOutputFolderAndCancelChangesNothing) {
       EXPECT_EQ(asked.filter, "ビットマップ (*.bmp)|*.bmp");
       EXPECT_EQ(asked.default_extension, "bmp");
       EXPECT_TRUE(FileNamesIn(out).empty());
-      EXPECT_EQ(form->ListBox1->ItemIndex(), form->ListBox1->count() - 1);
-      EXPECT_EQ(form->Image1->Picture(), ExpectedPreview(source, false));
+      EXPECT_EQ(form->FileListBox->ItemIndex(), form->FileListBox->count() - 1);
+      EXPECT_EQ(form->PreviewImage->Picture(), ExpectedPreview(source, false));
     }
     EXPECT_TRUE(ui.beeps.empty());
     ExpectNothingShownBesidesTheSaveDialog();
@@ -122,13 +122,13 @@ TEST_F(SaveOneTest, WritesAndTidiesUpAsTheOptionsSay) {
     EXPECT_EQ(std::filesystem::exists(shot), !c.after.delete_source);
     if (c.removed) {
       EXPECT_EQ(FilePaths(), Paths{other});
-      EXPECT_EQ(form->ListBox1->ItemIndex(), -1);
-      EXPECT_TRUE(form->Image1->Picture().Empty());
+      EXPECT_EQ(form->FileListBox->ItemIndex(), -1);
+      EXPECT_TRUE(form->PreviewImage->Picture().Empty());
       EXPECT_EQ(ListButtons(), (Buttons{false, false, true, true}));
     } else {
       EXPECT_EQ(FilePaths(), (Paths{shot, other}));
-      EXPECT_EQ(form->ListBox1->ItemIndex(), 0);
-      EXPECT_EQ(form->Image1->Picture(), preview);  // cut when asked, never framed
+      EXPECT_EQ(form->FileListBox->ItemIndex(), 0);
+      EXPECT_EQ(form->PreviewImage->Picture(), preview);  // cut when asked, never framed
       EXPECT_EQ(ListButtons(), (Buttons{true, true, true, true}));
     }
     EXPECT_TRUE(ui.beeps.empty());
@@ -146,8 +146,8 @@ TEST_F(SaveOneTest, SavingTwiceWithTheCutCutsOnlyOnce) {
   SaveOneAs(second);
   EXPECT_EQ(fixtures::ReadBytes(first), ExpectedBmp(shot, cut));
   EXPECT_EQ(fixtures::ReadBytes(second), ExpectedBmp(shot, cut));
-  EXPECT_EQ(form->Image1->Picture(), ExpectedPreview(shot, true));
-  EXPECT_EQ(form->Image1->Picture().Width(), 160);
+  EXPECT_EQ(form->PreviewImage->Picture(), ExpectedPreview(shot, true));
+  EXPECT_EQ(form->PreviewImage->Picture().Width(), 160);
 }
 
 TEST_F(SaveOneTest, AFailedWriteLeavesEntryAndSourceWithoutAWord) {
@@ -163,7 +163,7 @@ TEST_F(SaveOneTest, AFailedWriteLeavesEntryAndSourceWithoutAWord) {
     EXPECT_EQ(fixtures::ReadBytes((out / "blocker").string()), (fixtures::Bytes{1, 2, 3}));
     EXPECT_TRUE(std::filesystem::exists(shot));
     EXPECT_EQ(FilePaths(), (Paths{shot, other}));
-    EXPECT_EQ(form->ListBox1->ItemIndex(), 0);
+    EXPECT_EQ(form->FileListBox->ItemIndex(), 0);
     EXPECT_EQ(ListButtons(), (Buttons{true, true, true, true}));
     EXPECT_TRUE(ui.beeps.empty());
     ExpectNothingShownBesidesTheSaveDialog();
@@ -184,7 +184,7 @@ TEST_F(SaveOneTest, ChoosingTheCaptureItselfBeepsAndWritesNothing) {
     EXPECT_EQ(ui.beeps, std::vector<BeepKind>{BeepKind::kDefault});
     EXPECT_EQ(fixtures::ReadBytes(shot), capture);
     EXPECT_EQ(FilePaths(), (Paths{shot, other}));
-    EXPECT_EQ(form->Image1->Picture(), ExpectedPreview(shot, false));  // not even cut
+    EXPECT_EQ(form->PreviewImage->Picture(), ExpectedPreview(shot, false));  // not even cut
   }
   ExpectNothingShownBesidesTheSaveDialog();
 }

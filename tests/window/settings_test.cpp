@@ -11,7 +11,7 @@
 namespace velkaron {
 namespace {
 
-class SettingsTest : public TForm1Test {
+class SettingsTest : public MainFormTest {
  protected:
   std::string SettingsPath() const { return (folder / "Velkaron.ini").string(); }
   void WriteSettingsFile(const std::string& text) const {
@@ -26,8 +26,8 @@ class SettingsTest : public TForm1Test {
 
   std::vector<std::string> Folders() const {
     std::vector<std::string> items;
-    for (int i = 0; i < form->ComboBox1->count(); ++i) {
-      items.push_back(form->ComboBox1->itemText(i).toStdString());
+    for (int i = 0; i < form->CollectFolderCombo->count(); ++i) {
+      items.push_back(form->CollectFolderCombo->itemText(i).toStdString());
     }
     return items;
   }
@@ -45,9 +45,9 @@ class SettingsTest : public TForm1Test {
 
 TEST_F(SettingsTest, FirstStartShowsTheDefaultsAndTheEndWritesAllNineKeysInOrder) {
   Start(/*system_japanese=*/false);
-  EXPECT_EQ(form->Edit1->text().toStdString(), folder.string());
-  EXPECT_EQ(form->ComboBox1->count(), 0);
-  EXPECT_EQ(form->ComboBox1->currentIndex(), -1);
+  EXPECT_EQ(form->OutputFolderEdit->text().toStdString(), folder.string());
+  EXPECT_EQ(form->CollectFolderCombo->count(), 0);
+  EXPECT_EQ(form->CollectFolderCombo->currentIndex(), -1);
   EXPECT_EQ(FolderButtons(), (std::vector<bool>{false, false}));
   EXPECT_TRUE(form->AddCollectListBtn->isEnabled());
   EXPECT_EQ(Options(), std::vector<bool>(5, false));
@@ -70,9 +70,9 @@ TEST_F(SettingsTest, AWrittenFileRestoresEveryControlAndIsWrittenBackAtTheEnd) {
       "[Option]\nDrawFrame=2\nFrameWithin=1\nScreenOnly=1\nFrameColor=255\n"
       "[SaveOption]\nAfterClear=1\nAfterDelete=1\n");
   Start(/*system_japanese=*/false);
-  EXPECT_EQ(form->Edit1->text().toStdString(), "/out dir");
+  EXPECT_EQ(form->OutputFolderEdit->text().toStdString(), "/out dir");
   EXPECT_EQ(Folders(), (std::vector<std::string>{"/caps/a b", "/caps/c", "/caps/d e"}));
-  EXPECT_EQ(form->ComboBox1->currentIndex(), 2);
+  EXPECT_EQ(form->CollectFolderCombo->currentIndex(), 2);
   EXPECT_EQ(FolderButtons(), (std::vector<bool>{true, true}));
   EXPECT_EQ(Options(), std::vector<bool>(5, true));
   EXPECT_EQ(form->FrameColorShape->BrushColor(), QColor(255, 0, 0));
@@ -120,9 +120,10 @@ TEST_F(SettingsTest, StartsFromUnusualFiles) {
     SCOPED_TRACE(c.text.substr(0, 60));
     WriteSettingsFile(c.text);
     Start(/*system_japanese=*/false);
-    EXPECT_EQ(form->Edit1->text().toStdString(), c.edit1 == "*" ? folder.string() : c.edit1);
+    EXPECT_EQ(form->OutputFolderEdit->text().toStdString(),
+              c.edit1 == "*" ? folder.string() : c.edit1);
     EXPECT_EQ(Folders(), c.folders);
-    EXPECT_EQ(form->ComboBox1->currentIndex(), c.selected);
+    EXPECT_EQ(form->CollectFolderCombo->currentIndex(), c.selected);
     EXPECT_EQ(FolderButtons(), std::vector<bool>(2, c.selected >= 0));
     EXPECT_EQ(form->SaveOnFrameCB->isChecked(), c.draw_frame);
     End();
@@ -136,8 +137,8 @@ TEST_F(SettingsTest, WhatTheUserChangedComesBackOnTheNextStart) {
   ui.folder_answers = {with_space, "/other"};
   form->AddCollectListBtn->click();
   form->AddCollectListBtn->click();
-  form->ComboBox1->setCurrentIndex(0);
-  form->Edit1->setText("/where the bitmaps go");
+  form->CollectFolderCombo->setCurrentIndex(0);
+  form->OutputFolderEdit->setText("/where the bitmaps go");
   form->FrameWithinCB->setChecked(true);
   form->SaveAfterDeleteCB->setChecked(true);
   form->FrameColorShape->SetBrushColor(QColor(255, 0, 0));
@@ -149,8 +150,8 @@ TEST_F(SettingsTest, WhatTheUserChangedComesBackOnTheNextStart) {
 
   Start(/*system_japanese=*/false);
   EXPECT_EQ(Folders(), (std::vector<std::string>{with_space, "/other"}));
-  EXPECT_EQ(form->ComboBox1->currentIndex(), 0);
-  EXPECT_EQ(form->Edit1->text().toStdString(), "/where the bitmaps go");
+  EXPECT_EQ(form->CollectFolderCombo->currentIndex(), 0);
+  EXPECT_EQ(form->OutputFolderEdit->text().toStdString(), "/where the bitmaps go");
   EXPECT_EQ(Options(), (std::vector<bool>{false, true, false, false, true}));
   EXPECT_EQ(form->FrameColorShape->BrushColor(), QColor(255, 0, 0));
 }
@@ -163,7 +164,7 @@ TEST_F(SettingsTest, AFolderThatCannotBeStoredEndsTheWritingAfterTheOutputFolder
   Start(/*system_japanese=*/false);
   ui.folder_answers = {"/line\nbreak"};
   form->AddCollectListBtn->click();
-  form->Edit1->setText("/new");
+  form->OutputFolderEdit->setText("/new");
   form->SaveOnFrameCB->setChecked(true);
   End();
   EXPECT_EQ(SettingsText(),
@@ -175,7 +176,7 @@ TEST_F(SettingsTest, AFolderThatCannotBeStoredEndsTheWritingAfterTheOutputFolder
 TEST_F(SettingsTest, AnUnusableSettingsPathGivesTheDefaultsSilently) {
   std::filesystem::create_directory(SettingsPath());  // a folder where the file should be
   Start(/*system_japanese=*/false);
-  EXPECT_EQ(form->Edit1->text().toStdString(), folder.string());
+  EXPECT_EQ(form->OutputFolderEdit->text().toStdString(), folder.string());
   EXPECT_EQ(FolderButtons(), (std::vector<bool>{false, false}));
   End();
   EXPECT_TRUE(std::filesystem::is_directory(SettingsPath()));

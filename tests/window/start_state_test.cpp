@@ -65,7 +65,7 @@ QString CaptionOf(const QWidget* control) {
   return QString();
 }
 
-TEST_F(TForm1Test, EveryControlStartsWhereWithWhatAndHowTheWindowDesignSays) {
+TEST_F(MainFormTest, EveryControlStartsWhereWithWhatAndHowTheWindowDesignSays) {
   Start(/*system_japanese=*/true);
   for (const ExpectedControl& expected : kControls) {
     SCOPED_TRACE(expected.name);
@@ -85,22 +85,22 @@ TEST_F(TForm1Test, EveryControlStartsWhereWithWhatAndHowTheWindowDesignSays) {
   EXPECT_EQ(form->windowTitle(), "Velkaron");
   EXPECT_EQ(form->minimumSize(), QSize(700, 524));
   EXPECT_EQ(form->maximumSize(), QSize(700, 524));
-  EXPECT_EQ(form->Edit1->text().toStdString(), AppFolder());
-  EXPECT_EQ(form->ListBox1->count(), 0);
-  EXPECT_EQ(form->ComboBox1->count(), 0);
+  EXPECT_EQ(form->OutputFolderEdit->text().toStdString(), AppFolder());
+  EXPECT_EQ(form->FileListBox->count(), 0);
+  EXPECT_EQ(form->CollectFolderCombo->count(), 0);
   for (QCheckBox* box : form->findChildren<QCheckBox*>()) EXPECT_FALSE(box->isChecked());
   EXPECT_EQ(form->FrameColorShape->BrushColor(), QColor(Qt::black));
-  EXPECT_EQ(form->SavePictureDialog1.filter, "ビットマップ (*.bmp)|*.bmp");
-  EXPECT_EQ(form->SavePictureDialog1.default_extension, "bmp");
+  EXPECT_EQ(form->SavePictureDialog.filter, "ビットマップ (*.bmp)|*.bmp");
+  EXPECT_EQ(form->SavePictureDialog.default_extension, "bmp");
 }
 
-TEST_F(TForm1Test, RequestedFontsAreShownWithTheInstalledJapaneseFont) {
+TEST_F(MainFormTest, RequestedFontsAreShownWithTheInstalledJapaneseFont) {
   Start(/*system_japanese=*/true);
-  EXPECT_EQ(QFontInfo(form->ListBox1->font()).family(), "IPAPGothic");
+  EXPECT_EQ(QFontInfo(form->FileListBox->font()).family(), "IPAPGothic");
   EXPECT_EQ(QFontInfo(form->LcEnMemo1Label->font()).family(), "IPAPGothic");
 }
 
-TEST_F(TForm1Test, EachHintPairHasItsWhiteCopyBelowAndRightOfThePurpleOne) {
+TEST_F(MainFormTest, EachHintPairHasItsWhiteCopyBelowAndRightOfThePurpleOne) {
   Start(/*system_japanese=*/true);
   const QObjectList& stacking = form->children();
   for (auto [white, purple] : {std::pair{form->LcJpMemo2Label, form->LcJpMemo1Label},
@@ -113,20 +113,20 @@ TEST_F(TForm1Test, EachHintPairHasItsWhiteCopyBelowAndRightOfThePurpleOne) {
   }
 }
 
-TEST_F(TForm1Test, TabKeyVisitsTheControlsInTheDesignedOrder) {
+TEST_F(MainFormTest, TabKeyVisitsTheControlsInTheDesignedOrder) {
   Start(/*system_japanese=*/true);
   std::vector<std::string> order;
-  QWidget* widget = form->ListBox1;
+  QWidget* widget = form->FileListBox;
   do {
     if (widget->focusPolicy() & Qt::TabFocus) order.push_back(widget->objectName().toStdString());
     widget = widget->nextInFocusChain();
-  } while (widget != form->ListBox1 && order.size() < 50);
+  } while (widget != form->FileListBox && order.size() < 50);
   EXPECT_EQ(order, (std::vector<std::string>{"ListBox1", "ExitBtn", "Edit1", "SaveAfterClearCB",
                                              "SaveOnFrameCB", "FrameWithinCB", "SaveOnScrOnlyCB",
                                              "ComboBox1", "SaveAfterDeleteCB"}));
 }
 
-TEST_F(TForm1Test, AppFolderIsTheExecutablesFolder) {
+TEST_F(MainFormTest, AppFolderIsTheExecutablesFolder) {
   // The window writes its settings into its folder when it closes, so these
   // stay inside the test's folder; AppFolderOf's own tests cover the root.
   const std::pair<std::string, std::string> cases[] = {
@@ -140,7 +140,7 @@ TEST_F(TForm1Test, AppFolderIsTheExecutablesFolder) {
   }
 }
 
-TEST_F(TForm1Test, ExitButtonClosesTheWindow) {
+TEST_F(MainFormTest, ExitButtonClosesTheWindow) {
   Start(/*system_japanese=*/true);
   form->ExitBtn->click();
   EXPECT_FALSE(form->isVisible());

@@ -46,7 +46,7 @@ std::string CaptionOf(const QWidget* control) {
   return qobject_cast<const QAbstractButton*>(control)->text().toStdString();
 }
 
-TEST_F(TForm1Test, LanguageFollowsTheSystemAndIsSwappedByCtrlHeldAtStart) {
+TEST_F(MainFormTest, LanguageFollowsTheSystemAndIsSwappedByCtrlHeldAtStart) {
   struct Case {
     bool system_japanese;
     bool ctrl_held;
@@ -71,13 +71,13 @@ TEST_F(TForm1Test, LanguageFollowsTheSystemAndIsSwappedByCtrlHeldAtStart) {
     EXPECT_EQ(form->LcEnMemo1Label->text().toStdString(), kEnglishHint);
     // Texts that both languages share.
     EXPECT_EQ(form->windowTitle(), "Velkaron");
-    EXPECT_EQ(form->SpeedButton1->text(), "About...");
-    EXPECT_EQ(form->SpeedButton4->text(), "...");
-    EXPECT_EQ(form->SavePictureDialog1.filter, "ビットマップ (*.bmp)|*.bmp");
+    EXPECT_EQ(form->AboutBtn->text(), "About...");
+    EXPECT_EQ(form->OutputFolderBtn->text(), "...");
+    EXPECT_EQ(form->SavePictureDialog.filter, "ビットマップ (*.bmp)|*.bmp");
   }
 }
 
-TEST_F(TForm1Test, SelfSizingLabelsGrowFromTheirLeftEdgeAndFixedOnesKeepTheirBox) {
+TEST_F(MainFormTest, SelfSizingLabelsGrowFromTheirLeftEdgeAndFixedOnesKeepTheirBox) {
   Start(/*system_japanese=*/true);
   const int japanese_width = form->LcOneTouchCollLabel->width();
   Start(/*system_japanese=*/false);
