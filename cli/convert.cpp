@@ -95,31 +95,13 @@ Status CheckCaptureFile(const std::string& path) {
   return CheckDroppedFile(path);
 }
 
-std::string StripText(const PictureHeader& h) {
-  if (h.StripSize == 0) return "no strip";
-  std::string text = std::to_string(h.StripSize);
-  if (!(h.LayoutFlags & kSideStrip)) return text + " rows below the screen";
-  return text + ((h.LayoutFlags & kStripFirst) ? " columns, moved to the left edge"
-                                               : " columns right of the screen");
-}
-
-void PrintFacts(std::ostream& out, const std::string& path, const PictureFacts& f) {
-  const PictureHeader& h = f.header;
-  const bool side = h.LayoutFlags & kSideStrip;
-  out << path << ": " << f.width << " x " << f.height << ", " << int{h.BitsPerPixel}
-      << " bits per pixel, " << h.TilesAcross << " x " << h.TilesDown << " tiles of " << h.TileWidth
-      << " x " << h.TileHeight << ", " << h.PaletteCount << " palette entries, " << StripText(h)
-      << ", screen area " << (side ? std::to_string(f.screen_extent) : std::to_string(f.width))
-      << " x " << (side ? std::to_string(f.height) : std::to_string(f.screen_extent)) << "\n";
-}
-
 Status DescribeCapture(std::ostream& out, const std::string& path) {
   if (Status s = CheckCaptureFile(path); !s) return s;
   std::vector<std::uint8_t> stream;
   if (Status s = ReadPictureStream(path, stream); !s) return s;
   PictureFacts facts;
   if (Status s = DescribePicture(stream, facts); !s) return s;
-  PrintFacts(out, path, facts);
+  out << path << ": " << FactsText(facts) << "\n";
   return Status::Ok();
 }
 

@@ -422,4 +422,28 @@ Status DescribePicture(std::span<const std::uint8_t> stream, PictureFacts& facts
   return Status::Ok();
 }
 
+namespace {
+
+std::string StripText(const PictureHeader& h) {
+  if (h.StripSize == 0) return "no strip";
+  std::string text = std::to_string(h.StripSize);
+  if (!(h.LayoutFlags & kSideStrip)) return text + " rows below the screen";
+  return text + ((h.LayoutFlags & kStripFirst) ? " columns, moved to the left edge"
+                                               : " columns right of the screen");
+}
+
+}  // namespace
+
+std::string FactsText(const PictureFacts& f) {
+  const PictureHeader& h = f.header;
+  const bool side = h.LayoutFlags & kSideStrip;
+  return std::to_string(f.width) + " x " + std::to_string(f.height) + ", " +
+         std::to_string(h.BitsPerPixel) + " bits per pixel, " + std::to_string(h.TilesAcross) +
+         " x " + std::to_string(h.TilesDown) + " tiles of " + std::to_string(h.TileWidth) + " x " +
+         std::to_string(h.TileHeight) + ", " + std::to_string(h.PaletteCount) +
+         " palette entries, " + StripText(h) + ", screen area " +
+         std::to_string(side ? std::int64_t{f.screen_extent} : f.width) + " x " +
+         std::to_string(side ? f.height : std::int64_t{f.screen_extent});
+}
+
 }  // namespace velkaron

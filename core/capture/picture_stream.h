@@ -65,4 +65,7 @@ struct PictureFacts {
 };
 Status DescribePicture(std::span<const std::uint8_t> stream, PictureFacts& facts);
 
+// The facts in one line: size, depth, tiles, palette, strip and screen area.
+std::string FactsText(const PictureFacts& facts);
+
 }  // namespace velkaron
