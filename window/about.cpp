@@ -5,19 +5,13 @@
 
 #include "window/controls.h"
 #include "window/form.h"
+#include "window/texts.h"
 
 namespace velkaron {
-namespace {
-
-constexpr const char* kJapaneseCredit = "Velkaron ― Palm 画面キャプチャー変換";
-constexpr const char* kEnglishCredit = "Velkaron — Palm capture converter";
-constexpr const char* kRightsNotice = "© The Velkaron developers";
-
-}  // namespace
 
 AboutBox::AboutBox(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
   setObjectName("About");
-  setWindowTitle("About");
+  setWindowTitle(QText(texts::kAboutTitle));
   setFixedSize(324, 244);
   QFont font("ＭＳ Ｐゴシック");
   font.setPixelSize(12);
@@ -47,8 +41,8 @@ AboutBox::AboutBox(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWi
     label->setFont(text_font);
     label->setAlignment(Qt::AlignRight | Qt::AlignTop);
   }
-  NameLabel->SetCaption(kJapaneseCredit);
-  RightsLabel->SetCaption(kRightsNotice);
+  NameLabel->SetCaption(QText(texts::kCredit.japanese));
+  RightsLabel->SetCaption(QText(texts::kRightsNotice));
 
   connect(PictureLabel, &CaptionLabel::Click, this, &AboutBox::PictureLabelClick);
   connect(NameLabel, &CaptionLabel::Click, this, &AboutBox::NameLabelClick);
@@ -56,7 +50,7 @@ AboutBox::AboutBox(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWi
 }
 
 void AboutBox::ApplyUiLanguage(bool japanese) {
-  NameLabel->SetCaption(japanese ? kJapaneseCredit : kEnglishCredit);
+  NameLabel->SetCaption(QText(texts::kCredit.In(japanese)));
 }
 
 void AboutBox::PictureLabelClick() {

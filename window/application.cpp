@@ -4,6 +4,8 @@
 #include <QSocketNotifier>
 #include <exception>
 
+#include "window/texts.h"
+
 #ifndef _WIN32
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,15 +16,13 @@
 namespace velkaron {
 namespace {
 
-constexpr std::string_view kUnknownError = "An error of unknown kind occurred";
-
 void ShowCurrentException(UiServices& ui) {
   try {
     throw;
   } catch (const std::exception& error) {
     ShowErrorBox(ui, error.what());
   } catch (...) {
-    ShowErrorBox(ui, kUnknownError);
+    ShowErrorBox(ui, texts::kUnknownError);
   }
 }
 
@@ -35,7 +35,7 @@ std::string ErrorBoxText(std::string_view message) {
 }
 
 void ShowErrorBox(UiServices& ui, std::string_view message) {
-  ui.ShowError(kApplicationTitle, ErrorBoxText(message));
+  ui.ShowError(std::string(texts::kApplicationTitle), ErrorBoxText(message));
 }
 
 void RunHandler(UiServices& ui, const std::function<void()>& handler) {
@@ -83,7 +83,7 @@ void InstallFontSubstitutes() {
 }
 
 VelkaronApplication::VelkaronApplication(int& argc, char** argv) : QApplication(argc, argv) {
-  setApplicationName(kApplicationTitle);
+  setApplicationName(QText(texts::kApplicationTitle));
   InstallFontSubstitutes();
 }
 

@@ -9,8 +9,6 @@
 
 namespace velkaron {
 
-inline constexpr const char* kApplicationTitle = "Velkaron";
-
 // The text of the error box: the message, with a full stop added when its
 // last character sorts after "." (a letter, a digit, any non-ASCII one).
 std::string ErrorBoxText(std::string_view message);

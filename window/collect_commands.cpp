@@ -6,6 +6,7 @@
 #include "core/system/paths.h"
 #include "window/controls.h"
 #include "window/form.h"
+#include "window/texts.h"
 
 namespace velkaron {
 void MainForm::AddCollectListBtnClick() {

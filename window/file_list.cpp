@@ -4,6 +4,7 @@
 #include "core/capture/capture_file.h"
 #include "window/controls.h"
 #include "window/form.h"
+#include "window/texts.h"
 
 namespace velkaron {
 
@@ -73,8 +74,7 @@ void MainForm::OneClearBtnClick() {
 
 void MainForm::ListClearBtnClick() {
   ui_.Beep(BeepKind::kWarning);
-  const char* text = JapaneseUi ? "この操作を続けると、ファイルリストがクリアされます。"
-                                : "A file list will be cleared if this operation is continued.";
+  const std::string text(texts::kClearListWarning.In(JapaneseUi));
   if (ui_.WarningOkCancel(text) == DialogAnswer::kOk) ClearFileList();
 }
 

@@ -13,19 +13,13 @@
 #include "core/system/paths.h"
 #include "window/application.h"
 #include "window/controls.h"
+#include "window/texts.h"
 
 namespace velkaron {
 namespace {
 
 const QColor kPurple(128, 0, 128);
 const QColor kBlue(0, 0, 255);
-
-constexpr const char* kJapaneseDropHint =
-    "画像を確認/変換保存したい「.PDB」ファイルをウインドウ上にドラッグ＆ドロップしてください。"
-    "リストに追加されます。";
-constexpr const char* kEnglishDropHint =
-    "'Please drag and drop \".PDB\" file which wants to carry out check/conversion preservation "
-    "of the picture on a window. It is added to a list.";
 
 template <typename Control>
 Control* Place(Control* control, const char* name, int left, int top, int width, int height) {
@@ -103,7 +97,7 @@ MainForm::~MainForm() {
 void MainForm::BuildControls() {
   using Sizing = CaptionLabel::Sizing;
   setObjectName("Form1");
-  setWindowTitle(kApplicationTitle);
+  setWindowTitle(QText(texts::kApplicationTitle));
   setFixedSize(700, 524);
   QFont font("ＭＳ Ｐゴシック");
   font.setPixelSize(12);
@@ -141,12 +135,12 @@ void MainForm::BuildControls() {
     SetFontPixelSize(label, 13);
     SetTextColour(label, QPalette::WindowText, colour);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->SetCaption(kJapaneseDropHint);
+    label->SetCaption(QText(texts::kDropHint.japanese));
   }
   OneClearBtn = SpeedButton(this, "OneClearBtn", 423, 186, 64, 22);
   OneClearBtn->setEnabled(false);
   AboutBtn = SpeedButton(this, "SpeedButton1", 633, -1, 62, 15);
-  AboutBtn->setText("About...");
+  AboutBtn->setText(QText(texts::kAboutButton));
   LcOptionLabel = Label(this, "LcOptionLabel", Sizing::kFitText, 350, 408, 53, 11);
   SetFontPixelSize(LcOptionLabel, 11);
   LcOneTouchCollLabel = Label(this, "LcOneTouchCollLabel", Sizing::kFitText, 350, 217, 124, 11);
@@ -164,7 +158,7 @@ void MainForm::BuildControls() {
     SetTextColour(label, QPalette::WindowText, colour);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
-    label->SetCaption(kEnglishDropHint);
+    label->SetCaption(QText(texts::kDropHint.english));
     label->hide();
   }
 
@@ -189,7 +183,7 @@ void MainForm::BuildControls() {
   SaveAfterDeleteCB = CheckBox(this, "SaveAfterDeleteCB", 521, 462, 171, 17);
 
   SavePictureDialog.default_extension = "bmp";
-  SavePictureDialog.filter = "ビットマップ (*.bmp)|*.bmp";
+  SavePictureDialog.filter = texts::kSaveDialogFilter;
 
   SetLanguageCaptions(true);
   SetTabOrder();

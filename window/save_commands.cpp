@@ -11,7 +11,7 @@
 #include "core/system/paths.h"
 #include "window/controls.h"
 #include "window/form.h"
-#include "window/save_report.h"
+#include "window/texts.h"
 #include "window/ui_services_qt.h"
 
 namespace velkaron {
@@ -96,7 +96,7 @@ void MainForm::SaveAllBtnClick() {
   if (any_loaded) ShowCapture(std::move(last_loaded));
   const std::string report = SaveAllReport(saved, failed, JapaneseUi);
   ClearFileList();
-  ui_.ShowMessageBox(report, "報告", MessageButtons::kOk);
+  ui_.ShowMessageBox(report, std::string(texts::kReportCaption), MessageButtons::kOk);
 }
 
 void MainForm::OutputFolderBtnClick() {

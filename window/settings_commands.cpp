@@ -11,24 +11,19 @@
 namespace velkaron {
 
 void MainForm::LoadSettings() {
-  try {
-    const IniFile ini(SettingsFilePath(AppFolder));
-    const StoredSettings s = ReadSettings(ini, AppFolder);
-    OutputFolderEdit->setText(QString::fromStdString(s.OutputFolder));
-    CollectFolderCombo->clear();
-    for (const std::string& folder : s.List)
-      CollectFolderCombo->addItem(QString::fromStdString(folder));
-    CollectFolderCombo->setCurrentIndex(s.NowSelect);  // an index outside the list selects nothing
-    SaveOnFrameCB->setChecked(s.DrawFrame);
-    FrameWithinCB->setChecked(s.FrameWithin);
-    SaveOnScrOnlyCB->setChecked(s.ScreenOnly);
-    FrameColorShape->SetBrushColor(QColorOf(ColorOfValue(s.FrameColor)));
-    SaveAfterClearCB->setChecked(s.AfterClear);
-    SaveAfterDeleteCB->setChecked(s.AfterDelete);
-  } catch (...) {
-    // Settings are never worth a message: the controls not yet set keep
-    // their first state.
-  }
+  const IniFile ini(SettingsFilePath(AppFolder));
+  const StoredSettings s = ReadSettings(ini, AppFolder);
+  OutputFolderEdit->setText(QString::fromStdString(s.OutputFolder));
+  CollectFolderCombo->clear();
+  for (const std::string& folder : s.List)
+    CollectFolderCombo->addItem(QString::fromStdString(folder));
+  CollectFolderCombo->setCurrentIndex(s.NowSelect);  // an index outside the list selects nothing
+  SaveOnFrameCB->setChecked(s.DrawFrame);
+  FrameWithinCB->setChecked(s.FrameWithin);
+  SaveOnScrOnlyCB->setChecked(s.ScreenOnly);
+  FrameColorShape->SetBrushColor(QColorOf(ColorOfValue(s.FrameColor)));
+  SaveAfterClearCB->setChecked(s.AfterClear);
+  SaveAfterDeleteCB->setChecked(s.AfterDelete);
   // A non-empty folder list always shows a folder.
   if (CollectFolderCombo->count() > 0 && CollectFolderCombo->currentIndex() < 0)
     CollectFolderCombo->setCurrentIndex(0);
@@ -39,26 +34,23 @@ void MainForm::LoadSettings() {
 }
 
 void MainForm::SaveSettings() {
-  try {
-    StoredSettings s;
-    s.OutputFolder = OutputFolderEdit->text().toStdString();
-    s.List = ItemTexts(*CollectFolderCombo);
-    s.NowSelect = CollectFolderCombo->currentIndex();
-    s.DrawFrame = SaveOnFrameCB->isChecked();
-    s.FrameWithin = FrameWithinCB->isChecked();
-    s.ScreenOnly = SaveOnScrOnlyCB->isChecked();
-    s.FrameColor = ValueOfColor(RgbOf(FrameColorShape->BrushColor()));
-    s.AfterClear = SaveAfterClearCB->isChecked();
-    s.AfterDelete = SaveAfterDeleteCB->isChecked();
+  StoredSettings s;
+  s.OutputFolder = OutputFolderEdit->text().toStdString();
+  s.List = ItemTexts(*CollectFolderCombo);
+  s.NowSelect = CollectFolderCombo->currentIndex();
+  s.DrawFrame = SaveOnFrameCB->isChecked();
+  s.FrameWithin = FrameWithinCB->isChecked();
+  s.ScreenOnly = SaveOnScrOnlyCB->isChecked();
+  s.FrameColor = ValueOfColor(RgbOf(FrameColorShape->BrushColor()));
+  s.AfterClear = SaveAfterClearCB->isChecked();
+  s.AfterDelete = SaveAfterDeleteCB->isChecked();
 
-    IniFile ini(SettingsFilePath(AppFolder));
-    // A key that cannot be stored ends the writing; the keys before it are
-    // still put into the file.
-    WriteSettings(ini, s);
-    ini.UpdateFile();
-  } catch (...) {
-    // Nothing is reported when the settings cannot be kept.
-  }
+  IniFile ini(SettingsFilePath(AppFolder));
+  // A key that cannot be stored ends the writing; the keys before it are
+  // still put into the file. Settings that cannot be kept are never worth a
+  // message, so neither status is looked at.
+  (void)WriteSettings(ini, s);
+  (void)ini.UpdateFile();
 }
 
 }  // namespace velkaron

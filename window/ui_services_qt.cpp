@@ -1,4 +1,5 @@
 #include "window/ui_services_qt.h"
+#include "window/texts.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -77,7 +78,8 @@ class FolderDialog : public QFileDialog {
       return;
     }
     if (options_.prompt &&
-        QMessageBox::question(this, "確認", "指定されたフォルダーは存在しません。作成しますか？",
+        QMessageBox::question(this, QText(texts::kCreateFolderCaption),
+                              QText(texts::kCreateFolderQuestion),
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
       return;
     }
@@ -107,9 +109,10 @@ void QtUiServices::Beep(BeepKind) {
 }
 
 DialogAnswer QtUiServices::WarningOkCancel(const std::string& text) {
-  QMessageBox box(QMessageBox::Warning, "警告", Text(text), QMessageBox::NoButton, DialogParent());
-  QPushButton* ok = box.addButton("OK", QMessageBox::AcceptRole);
-  QPushButton* cancel = box.addButton("キャンセル", QMessageBox::RejectRole);
+  QMessageBox box(QMessageBox::Warning, QText(texts::kWarningCaption), Text(text),
+                  QMessageBox::NoButton, DialogParent());
+  QPushButton* ok = box.addButton(QText(texts::kOkButton), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QText(texts::kCancelButton), QMessageBox::RejectRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(cancel);
   box.exec();

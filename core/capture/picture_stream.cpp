@@ -326,10 +326,19 @@ namespace {
 // Checks the magic of a picture stream and the signs of its header fields,
 // given the converted header.
 Status CheckPictureHeader(const PictureHeader& h) {
-  if (h.TileWidth < 0 || h.TileHeight < 0 || h.TilesAcross < 0 || h.TilesDown < 0) {
-    return Status::Fail("negative picture dimension");
+  const struct {
+    const char* name;
+    std::int16_t value;
+  } fields[] = {{"tile width", h.TileWidth},
+                {"tile height", h.TileHeight},
+                {"tiles across", h.TilesAcross},
+                {"tiles down", h.TilesDown},
+                {"palette count", h.PaletteCount}};
+  for (const auto& field : fields) {
+    if (field.value < 0) {
+      return Status::Fail("negative " + std::string(field.name) + " " + std::to_string(field.value));
+    }
   }
-  if (h.PaletteCount < 0) return Status::Fail("negative palette count");
   return Status::Ok();
 }
 
@@ -368,7 +377,8 @@ Status DecodePicture(std::span<std::uint8_t> stream, Bitmap& target, std::uint8_
   std::int64_t p = kPictureHeaderSize + std::int64_t{kPaletteEntrySize} * header.PaletteCount;
   const std::int64_t tiles = std::int64_t{header.TilesAcross} * header.TilesDown;
   if (p + tiles * static_cast<std::int64_t>(kTileHeaderSize) > size) {
-    return Status::Fail("stream too short for its " + std::to_string(tiles) + " tiles");
+    return Status::Fail("stream too short for its " + std::to_string(tiles) +
+                        (tiles == 1 ? " tile" : " tiles"));
   }
   Bitmap work;
   if (Status s = Bitmap::Make(width, height, work); !s) return s;

@@ -44,13 +44,4 @@ int SelectionAfterDelete(int deleted, int remaining) {
   return deleted == 0 ? 0 : deleted - 1;
 }
 
-Confirmation DeleteFolderConfirmation(std::string_view folder, bool japanese) {
-  const std::string name = ExtractFileName(folder);
-  if (japanese) {
-    return {"'" + name + "'をワンタッチ収集リストから削除します。よろしいですか？", "確認"};
-  }
-  return {"'" + name + "' is deleted from an one-touch collection list. Is it all right?",
-          "Confirmation"};
-}
-
 }  // namespace velkaron

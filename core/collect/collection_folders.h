@@ -32,13 +32,4 @@ int FindCollectionFolder(const std::vector<std::string>& folders, std::string_vi
 // the list is empty.
 int SelectionAfterDelete(int deleted, int remaining);
 
-struct Confirmation {
-  std::string text;
-  std::string caption;
-};
-
-// The question asked before folder leaves the list: its last name between
-// single quotes, then the rest of the sentence in the interface language.
-Confirmation DeleteFolderConfirmation(std::string_view folder, bool japanese);
-
 }  // namespace velkaron

@@ -3,13 +3,20 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace velkaron {
 
 Status MeasureBitmap(std::int64_t width, std::int64_t height, BitmapLayout& layout) {
-  if (width < 0 || height < 0) return Status::Fail("negative picture size");
-  if (width > kMaxBitmapSide || height > kMaxBitmapSide || width * height > kMaxBitmapPixels) {
-    return Status::Fail("picture too large");
+  const std::string size = std::to_string(width) + " × " + std::to_string(height) + " pixels";
+  if (width < 0 || height < 0) return Status::Fail("negative picture size: " + size);
+  if (width > kMaxBitmapSide || height > kMaxBitmapSide) {
+    return Status::Fail("picture too large: " + size + " (at most " +
+                        std::to_string(kMaxBitmapSide) + " per side)");
+  }
+  if (width * height > kMaxBitmapPixels) {
+    return Status::Fail("picture too large: " + size + " (at most " +
+                        std::to_string(kMaxBitmapPixels) + " in all)");
   }
   layout.width = static_cast<std::int32_t>(width);
   layout.height = static_cast<std::int32_t>(height);

@@ -370,22 +370,22 @@ TEST(DecodePicture, FailuresLeaveTheTargetAndSayWhy) {
   const std::vector<Case> cases = {
       {"short stream", Bytes{'B', 'D', 0, 0}, false, "shorter than a picture header"},
       {"no magic", with([](Bytes& b) { b[1] = 'X'; }), false, "no BD header"},
-      {"negative width", with([](Bytes& b) { b[4] = 0x80; }), false, "negative picture dimension"},
-      {"negative palette", with([](Bytes& b) { b[14] = 0xFF; }), false, "negative palette count"},
+      {"negative width", with([](Bytes& b) { b[4] = 0x80; }), false, "negative tile width -32767"},
+      {"negative palette", with([](Bytes& b) { b[14] = 0xFF; }), false, "negative palette count -256"},
       {"too wide", with([](Bytes& b) {
          b[4] = 0x7F;
          b[5] = 0xFF;
          b[8] = 0;
          b[9] = 2;
        }),
-       false, "too large"},
+       false, "picture too large: 65534 × 1 pixels (at most 32767 per side)"},
       {"too many pixels", with([](Bytes& b) {
          b[4] = 0x7F;
          b[6] = 0x7F;
        }),
-       false, "too large"},
+       false, "picture too large: 32513 × 32513 pixels (at most 67108864 in all)"},
       {"too short for its tiles", Bytes(good.begin(), good.begin() + 20), true,
-       "stream too short for its 1 tiles"},
+       "stream too short for its 1 tile"},
       {"tile beyond stream",
        BuildPictureStream(
            {.tile_width = 1,

@@ -1,4 +1,6 @@
-#include "window/save_report.h"
+#include "window/texts.h"
+
+#include "core/system/paths.h"
 
 namespace velkaron {
 
@@ -14,6 +16,15 @@ std::string SaveAllReport(int saved, int failed, bool japanese) {
   if (failed == 0) return "Conversion preservation of the " + s + " files was carried out.";
   return "Although it failed in conversion preservation of " + f +
          " files, conversion preservation of the " + s + " files was carried out.";
+}
+
+Confirmation DeleteFolderConfirmation(std::string_view folder, bool japanese) {
+  const std::string name = ExtractFileName(folder);
+  if (japanese) {
+    return {"'" + name + "'をワンタッチ収集リストから削除します。よろしいですか？", "確認"};
+  }
+  return {"'" + name + "' is deleted from an one-touch collection list. Is it all right?",
+          "Confirmation"};
 }
 
 }  // namespace velkaron
