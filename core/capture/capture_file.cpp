@@ -159,16 +159,14 @@ bool HoldsPictureStream(const CaptureBytes& file) {
 
 template <typename Source>
 Status CheckOffered(std::string_view name, const Source& open) {
-  if (MatchesMask(name, "*.pdb")) {
-    const auto file = open();
+  const std::optional<CaptureKind> kind = OfferedKindOf(name);
+  if (!kind) return Status::Fail("not a .pdb or .bsv file");
+  const auto file = open();
+  if (*kind == CaptureKind::kPalmDatabase) {
     return file && HoldsPictureDatabase(*file) ? Status::Ok()
                                                : Status::Fail("not a capture database");
   }
-  if (MatchesMask(name, "*.bsv")) {
-    const auto file = open();
-    return file && HoldsPictureStream(*file) ? Status::Ok() : Status::Fail("not a capture stream");
-  }
-  return Status::Fail("not a .pdb or .bsv file");
+  return file && HoldsPictureStream(*file) ? Status::Ok() : Status::Fail("not a capture stream");
 }
 
 }  // namespace
@@ -182,9 +180,16 @@ std::size_t MemoryCaptureBytes::ReadAt(std::uint64_t position, std::uint8_t* int
   return got;
 }
 
+std::optional<CaptureKind> OfferedKindOf(std::string_view name) {
+  const std::string extension = ExtractFileExt(name);
+  if (SameText(extension, ".PDB")) return CaptureKind::kPalmDatabase;
+  if (SameText(extension, ".BSV")) return CaptureKind::kBareStream;
+  return std::nullopt;
+}
+
 CaptureKind CaptureKindOf(std::string_view name) {
-  return SameText(ExtractFileExt(name), ".BSV") ? CaptureKind::kBareStream
-                                                : CaptureKind::kPalmDatabase;
+  return OfferedKindOf(name) == CaptureKind::kBareStream ? CaptureKind::kBareStream
+                                                         : CaptureKind::kPalmDatabase;
 }
 
 void SwapPdbHeader(std::uint8_t* header) {

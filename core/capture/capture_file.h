@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,8 +29,13 @@ inline constexpr std::uint64_t kMaxStreamBytes = 256ULL * 1024 * 1024;
 
 enum class CaptureKind { kPalmDatabase, kBareStream };
 
-// ".BSV" in any case is a bare stream; every other name, one without an
-// extension included, is read as a database.
+// The kind a file name offers by its extension, compared byte by byte with
+// only ASCII letters folded: ".pdb" a database, ".bsv" a bare stream; any
+// other name offers none.
+std::optional<CaptureKind> OfferedKindOf(std::string_view name);
+
+// How a capture is read: ".BSV" in any case is a bare stream; every other
+// name, one without an extension included, is read as a database.
 CaptureKind CaptureKindOf(std::string_view name);
 
 // The bytes of one capture file, read at any position.

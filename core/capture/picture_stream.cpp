@@ -336,7 +336,8 @@ Status CheckPictureHeader(const PictureHeader& h) {
                 {"palette count", h.PaletteCount}};
   for (const auto& field : fields) {
     if (field.value < 0) {
-      return Status::Fail("negative " + std::string(field.name) + " " + std::to_string(field.value));
+      return Status::Fail("negative " + std::string(field.name) + " " +
+                          std::to_string(field.value));
     }
   }
   return Status::Ok();

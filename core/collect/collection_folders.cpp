@@ -34,7 +34,7 @@ std::vector<CollectedFile> CollectCaptureFiles(const std::string& folder) {
 
 int FindCollectionFolder(const std::vector<std::string>& folders, std::string_view folder) {
   for (std::size_t i = 0; i < folders.size(); ++i) {
-    if (SameText(folders[i], folder)) return static_cast<int>(i);
+    if (SameFolderName(folders[i], folder)) return static_cast<int>(i);
   }
   return -1;
 }

@@ -23,8 +23,8 @@ struct CollectedFile {
 // opened, add nothing.
 std::vector<CollectedFile> CollectCaptureFiles(const std::string& folder);
 
-// The position of the first of folders equal to folder, comparing with only
-// ASCII letters folded; -1 when none is.
+// The position of the first of folders equal to folder by the file system's
+// rule (see SameFolderName); -1 when none is.
 int FindCollectionFolder(const std::vector<std::string>& folders, std::string_view folder);
 
 // The entry selected after the one at deleted was removed and remaining

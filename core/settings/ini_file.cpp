@@ -274,10 +274,11 @@ Status IniFile::UpdateFile() {
   if (!changed_) return Status::Ok();
   if (!has_file_) return Status::Fail("no file behind this text");
   if (!load_status_) return Status::Fail("settings file could not be read, so it is kept");
+  if (IsWriteProtected(path_)) return Status::Fail("settings file is write-protected");
   const std::string text = Text();
   Status written = WriteFileComplete(
       path_, {std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())},
-      /*sync_to_disk=*/true);
+      {.sync_to_disk = true, .keep_existing_file = true});
   if (written) changed_ = false;
   return written;
 }

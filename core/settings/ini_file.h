@@ -58,8 +58,10 @@ class IniFile {
 
   // Writes the text to the file if anything was written since it was read or
   // last updated: to a temporary file in the same folder first, renamed over
-  // the file only when every byte reached it. On failure the old file is left
-  // as it was and no temporary file remains.
+  // the file only when every byte reached it. A link is written through to
+  // its file, which keeps its permissions; a write-protected file is left
+  // alone. On failure the old file is left as it was and no temporary file
+  // remains.
   Status UpdateFile();
 
   // The whole text as it would be written.

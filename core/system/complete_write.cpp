@@ -6,6 +6,7 @@
 #include <system_error>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -13,31 +14,61 @@
 
 namespace velkaron {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-// A hidden name beside the target that no other file has, opened for
-// writing; "x" fails rather than reuse a file someone else just made.
-std::FILE* CreateTemporaryBeside(const std::string& target, std::string& temp_path) {
-  const std::string name = ExtractFileName(target);
-  const std::string folder = target.substr(0, target.size() - name.size());  // with its separator
+// A hidden name in the target's folder that no other file has, opened for
+// writing; "x" fails rather than reuse a file someone else just made. The
+// name is short whatever the target's, so a target name near the file
+// system's limit can still be written.
+std::FILE* CreateTemporaryIn(const std::string& target, std::string& temp_path) {
+  const std::string folder = target.substr(0, target.size() - ExtractFileName(target).size());
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 16; ++attempt) {
-    char suffix[17];
-    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
-    temp_path = folder + "." + name + "." + suffix + ".tmp";
+    char name[32];
+    std::snprintf(name, sizeof name, ".velkaron-%08llx.tmp",
+                  static_cast<unsigned long long>(random() & 0xFFFFFFFFu));
+    temp_path = folder + name;
     if (std::FILE* file = OpenFile(temp_path, "wbx")) return file;
   }
   return nullptr;
 }
 
+// The file a chain of links ends at; path itself when it is no link.
+std::string FollowLinks(const std::string& path) {
+  fs::path p = PathFromUtf8(path);
+  std::error_code ec;
+  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+    const fs::path target = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  return Utf8FromPath(p);
+}
+
 }  // namespace
 
-Status WriteFileComplete(const std::string& path,
+bool IsWriteProtected(const std::string& path) {
+#ifdef _WIN32
+  std::error_code ec;
+  const auto perms = fs::status(PathFromUtf8(path), ec).permissions();
+  return !ec && (perms & fs::perms::owner_write) == fs::perms::none;
+#else
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+#endif
+}
+
+Status WriteFileComplete(const std::string& requested_path,
                          std::initializer_list<std::span<const std::uint8_t>> pieces,
-                         bool sync_to_disk) {
+                         const CompleteWriteOptions& options) {
+  const std::string path =
+      options.keep_existing_file ? FollowLinks(requested_path) : requested_path;
   std::string temp_path;
-  std::FILE* file = CreateTemporaryBeside(path, temp_path);
+  std::FILE* file = CreateTemporaryIn(path, temp_path);
   if (!file) return Status::Fail("cannot create the file");
   bool written = true;
   for (std::span<const std::uint8_t> piece : pieces) {
@@ -46,18 +77,22 @@ Status WriteFileComplete(const std::string& path,
   }
   written = written && std::fflush(file) == 0;
 #ifndef _WIN32
-  if (sync_to_disk) written = written && ::fsync(::fileno(file)) == 0;
-#else
-  (void)sync_to_disk;
+  if (options.keep_existing_file) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+      written = written && ::fchmod(::fileno(file), info.st_mode & 07777) == 0;
+    }
+  }
+  if (options.sync_to_disk) written = written && ::fsync(::fileno(file)) == 0;
 #endif
   written = std::fclose(file) == 0 && written;
   std::error_code ec;
   if (written) {
-    std::filesystem::rename(PathFromUtf8(temp_path), PathFromUtf8(path), ec);
+    fs::rename(PathFromUtf8(temp_path), PathFromUtf8(path), ec);
     if (!ec) return Status::Ok();
   }
   std::error_code ignored;
-  std::filesystem::remove(PathFromUtf8(temp_path), ignored);
+  fs::remove(PathFromUtf8(temp_path), ignored);
   return Status::Fail(written ? "cannot replace the file" : "cannot write the file");
 }
 

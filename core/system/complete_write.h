@@ -9,13 +9,25 @@
 
 namespace velkaron {
 
+struct CompleteWriteOptions {
+  // The bytes are on the disk before the rename.
+  bool sync_to_disk = false;
+  // A link is written through to the file it names, and an existing file
+  // keeps its permissions; otherwise the name gets a new file of its own.
+  bool keep_existing_file = false;
+};
+
 // Writes the pieces, one after the other, to path completely or not at all:
-// a new temporary file beside path takes every byte, each write and the
-// close are checked, and it is renamed over path. On any failure it is
-// removed again and path keeps what it held. With sync_to_disk the bytes
-// are on the disk before the rename.
+// a new temporary file with a short name in path's folder takes every byte,
+// each write and the close are checked, and it is renamed over path. On any
+// failure it is removed again and path keeps what it held.
 Status WriteFileComplete(const std::string& path,
                          std::initializer_list<std::span<const std::uint8_t>> pieces,
-                         bool sync_to_disk = false);
+                         const CompleteWriteOptions& options = {});
+
+// The file exists and may not be written: its permissions forbid it to us,
+// or it carries no write permission at all (which even an administrator,
+// who may write anything, takes as a sign to leave it alone).
+bool IsWriteProtected(const std::string& path);
 
 }  // namespace velkaron

@@ -42,12 +42,20 @@ char UpperAscii(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Length of the UTF-8 character that begins with byte c (1 for stray bytes).
-std::size_t CharLength(unsigned char c) {
-  if (c >= 0xF0) return 4;
-  if (c >= 0xE0) return 3;
-  if (c >= 0xC0) return 2;
-  return 1;
+// Length of the UTF-8 character at text[i]. A byte that does not begin a
+// whole, well-formed sequence (a Latin-1 or Shift-JIS name, say) is a
+// character of its own, so it never swallows the bytes after it.
+std::size_t CharLength(std::string_view text, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const std::size_t len = lead >= 0xF0 && lead <= 0xF4   ? 4
+                          : lead >= 0xE0                 ? 3
+                          : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                         : 1;
+  if (len == 1 || i + len > text.size()) return 1;
+  for (std::size_t k = 1; k < len; ++k) {
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
+  }
+  return len;
 }
 
 }  // namespace
@@ -108,6 +116,14 @@ bool SameText(std::string_view a, std::string_view b) {
   return CompareText(a, b) == 0;
 }
 
+bool SameFolderName(std::string_view a, std::string_view b) {
+#ifdef _WIN32
+  return SameText(a, b);
+#else
+  return a == b;
+#endif
+}
+
 namespace {
 
 // Matches one [set] at mask[m] against the character name[n...n+len).
@@ -121,12 +137,12 @@ std::size_t MatchSet(std::string_view mask, std::size_t m, std::string_view ch, 
   }
   bool hit = false;
   while (i < mask.size() && mask[i] != ']') {
-    const std::size_t len = CharLength(static_cast<unsigned char>(mask[i]));
+    const std::size_t len = CharLength(mask, i);
     std::string_view low = mask.substr(i, len);
     i += len;
     std::string_view high = low;
     if (i + 1 < mask.size() && mask[i] == '-' && mask[i + 1] != ']') {
-      const std::size_t hlen = CharLength(static_cast<unsigned char>(mask[i + 1]));
+      const std::size_t hlen = CharLength(mask, i + 1);
       high = mask.substr(i + 1, hlen);
       i += 1 + hlen;
     }
@@ -148,14 +164,13 @@ bool MatchFrom(std::string_view name, std::size_t n, std::string_view mask, std:
     if (mc == '*') {
       while (m < mask.size() && mask[m] == '*') ++m;
       if (m == mask.size()) return true;
-      for (std::size_t k = n; k <= name.size(); k += (k < name.size() ? CharLength(name[k]) : 1)) {
+      for (std::size_t k = n; k <= name.size(); k += (k < name.size() ? CharLength(name, k) : 1)) {
         if (MatchFrom(name, k, mask, m)) return true;
       }
       return false;
     }
     if (n >= name.size()) return false;
-    const std::size_t len =
-        std::min(CharLength(static_cast<unsigned char>(name[n])), name.size() - n);
+    const std::size_t len = CharLength(name, n);
     const std::string_view ch = name.substr(n, len);
     if (mc == '?') {
       ++m;
@@ -170,7 +185,7 @@ bool MatchFrom(std::string_view name, std::size_t n, std::string_view mask, std:
         m = next;
       }
     } else {
-      const std::size_t mlen = CharLength(static_cast<unsigned char>(mc));
+      const std::size_t mlen = CharLength(mask, m);
       if (mlen != len) return false;
       for (std::size_t i = 0; i < len; ++i) {
         if (UpperAscii(mask[m + i]) != UpperAscii(name[n + i])) return false;

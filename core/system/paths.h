@@ -46,6 +46,10 @@ std::string AppFolderOf(std::string_view executable_path);
 int CompareText(std::string_view a, std::string_view b);
 bool SameText(std::string_view a, std::string_view b);
 
+// Whether two folder names name one folder by the file system's rule:
+// byte for byte here, with ASCII case folded on Windows.
+bool SameFolderName(std::string_view a, std::string_view b);
+
 // Whole-name match against a mask of '*', '?' and [set] (also [a-z] and
 // [!set]); letters compared without regard to ASCII case.
 bool MatchesMask(std::string_view name, std::string_view mask);

@@ -65,12 +65,14 @@ TEST_F(CollectCaptures, OneSeparatorIsAddedWhateverTheFolderEndsIn) {
   EXPECT_TRUE(CollectCaptureFiles(dir_ / "QVL0001.BSV").empty());
 }
 
-TEST(CollectionFolderList, FoldersMatchWithOnlyAsciiLettersFolded) {
-  const std::vector<std::string> folders = {"/data/Captures", "/DATA/captures", "/写真/é"};
-  EXPECT_EQ(FindCollectionFolder(folders, "/DATA/CAPTURES"), 0);
+TEST(CollectionFolderList, FoldersMatchByteForByteOnACaseSensitiveFileSystem) {
+  const std::vector<std::string> folders = {"/data/caps", "/data/CAPS", "/写真/é", "/old/caf\xE9"};
+  EXPECT_EQ(FindCollectionFolder(folders, "/data/caps"), 0);
+  EXPECT_EQ(FindCollectionFolder(folders, "/data/CAPS"), 1);  // a different folder here
+  EXPECT_EQ(FindCollectionFolder(folders, "/data/Caps"), -1);
   EXPECT_EQ(FindCollectionFolder(folders, "/写真/é"), 2);
-  EXPECT_EQ(FindCollectionFolder(folders, "/写真/É"), -1);
-  EXPECT_EQ(FindCollectionFolder(folders, "/data/Captures/"), -1);
+  EXPECT_EQ(FindCollectionFolder(folders, "/old/caf\xE9"), 3);
+  EXPECT_EQ(FindCollectionFolder(folders, "/data/caps/"), -1);
   EXPECT_EQ(FindCollectionFolder({}, "/data"), -1);
 }
 

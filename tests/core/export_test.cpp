@@ -176,6 +176,16 @@ TEST(WriteBmpFile, WritesCompletelyOrNotAtAll) {
   EXPECT_EQ(files, 2u);  // a.BMP and folder.BMP, no temporary files
 }
 
+TEST(WriteBmpFile, NamesUpToTheFileSystemsLimitCanBeWritten) {
+  TempFolder dir;
+  const Bitmap picture = Positions(2, 2);
+  for (std::size_t length : {230u, 234u, 250u, 255u}) {
+    const std::string name = std::string(length - 4, 'n') + ".BMP";
+    EXPECT_TRUE(WriteBmpFile(picture, dir / name).ok()) << length;
+    EXPECT_EQ(fixtures::ReadBytes(dir / name).size(), 54u + 16u) << length;
+  }
+}
+
 TEST(WriteFramedBmpFile, FailsCleanlyAndLeavesThePicture) {
   TempFolder dir;
   fixtures::WriteBytes(dir / "file", {1});

@@ -298,6 +298,34 @@ TEST_F(IniFileOnDisk, FailedReplaceKeepsTheTargetAndLeavesNoTemporaryFile) {
   EXPECT_EQ(ReadText(PathOf("Velkaron.ini/keep")), "kept");
 }
 
+TEST_F(IniFileOnDisk, WriteProtectedFilesAreLeftAndLinksWrittenThroughKeepingPermissions) {
+  const std::string target = PathOf("real.ini");
+  const std::string link = PathOf("Velkaron.ini");
+  WriteText(target, "[Save]\nOutputFolder=/old\n");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("real.ini", link);
+  {
+    IniFile ini(link);
+    ASSERT_TRUE(ini.WriteString("Save", "OutputFolder", "/new"));
+    ASSERT_TRUE(ini.UpdateFile());
+  }
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadText(target), "[Save]\nOutputFolder=/new\n");
+  EXPECT_EQ(fs::status(target).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  // Without any write permission the file stays as it is, for every user.
+  fs::permissions(target, fs::perms::owner_read | fs::perms::group_read);
+  {
+    IniFile ini(link);
+    ASSERT_TRUE(ini.WriteString("Save", "OutputFolder", "/newer"));
+    EXPECT_FALSE(ini.UpdateFile());
+  }
+  EXPECT_EQ(ReadText(target), "[Save]\nOutputFolder=/new\n");
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(FolderNames().size(), 2u);  // no temporary file left
+}
+
 TEST_F(IniFileOnDisk, UpdateFailsWhenTheFolderIsMissing) {
   IniFile ini(PathOf("gone/Velkaron.ini"));
   ASSERT_TRUE(ini.WriteString("Save", "OutputFolder", "/out"));

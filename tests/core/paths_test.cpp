@@ -53,13 +53,26 @@ TEST(Paths, MasksMatchWholeNamesWithoutCase) {
     bool matches;
   };
   const Case cases[] = {
-      {"/x/a.pdb", "*.pdb", true},       {"/x/A.PDB", "*.pdb", true},
-      {"/x/a.pdb.txt", "*.pdb", false},  {"/x/a.bsv", "*.pdb", false},
-      {"/x/.pdb", "*.pdb", true},        {"QVL0001.PDB", "QVL*.PDB", true},
-      {"qvl0001.pdb", "QVL*.PDB", true}, {"XQVL1.PDB", "QVL*.PDB", false},
-      {"a1.pdb", "a?.pdb", true},        {"a画.pdb", "a?.pdb", true},
-      {"ab.pdb", "[ab]b.pdb", true},     {"cb.pdb", "[a-b]b.pdb", false},
+      {"/x/a.pdb", "*.pdb", true},
+      {"/x/A.PDB", "*.pdb", true},
+      {"/x/a.pdb.txt", "*.pdb", false},
+      {"/x/a.bsv", "*.pdb", false},
+      {"/x/.pdb", "*.pdb", true},
+      {"QVL0001.PDB", "QVL*.PDB", true},
+      {"qvl0001.pdb", "QVL*.PDB", true},
+      {"XQVL1.PDB", "QVL*.PDB", false},
+      {"a1.pdb", "a?.pdb", true},
+      {"a画.pdb", "a?.pdb", true},
+      {"ab.pdb", "[ab]b.pdb", true},
+      {"cb.pdb", "[a-b]b.pdb", false},
       {"cb.pdb", "[!ab]b.pdb", true},
+      // Names from older systems are not UTF-8: a Latin-1 byte or a
+      // Shift-JIS pair never swallows the bytes after it.
+      {"/x/caf\xE9.pdb", "*.pdb", true},
+      {"QVL\xC0.PDB", "QVL*.PDB", true},
+      {"/x/\x83\x4C.bsv", "*.bsv", true},
+      {"a\xE9.pdb", "a?.pdb", true},
+      {"/x/caf\xC3.pdb", "*.pdb", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;

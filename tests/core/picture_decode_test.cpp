@@ -371,7 +371,8 @@ TEST(DecodePicture, FailuresLeaveTheTargetAndSayWhy) {
       {"short stream", Bytes{'B', 'D', 0, 0}, false, "shorter than a picture header"},
       {"no magic", with([](Bytes& b) { b[1] = 'X'; }), false, "no BD header"},
       {"negative width", with([](Bytes& b) { b[4] = 0x80; }), false, "negative tile width -32767"},
-      {"negative palette", with([](Bytes& b) { b[14] = 0xFF; }), false, "negative palette count -256"},
+      {"negative palette", with([](Bytes& b) { b[14] = 0xFF; }), false,
+       "negative palette count -256"},
       {"too wide", with([](Bytes& b) {
          b[4] = 0x7F;
          b[5] = 0xFF;
