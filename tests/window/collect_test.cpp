@@ -101,18 +101,18 @@ TEST_F(CollectTest, TheFolderChooserStartsAtTheShownFolderOrTheOutputFolderIfThe
 
 TEST_F(CollectTest, AddingSelectsTheFolderAppendingItOnlyWhenNew) {
   StartWithFolders({}, -1);
-  ui.folder_answers = {"/Data/Captures", "/data/more", "/DATA/captures", "/data/é", "/data/É"};
+  ui.folder_answers = {"/data/caps", "/data/more", "/data/caps", "/data/CAPS"};
   form->AddCollectListBtn->click();
   EXPECT_EQ(FolderButtons(), (std::vector<bool>{true, true}));
   form->AddCollectListBtn->click();
   EXPECT_EQ(form->CollectFolderCombo->currentIndex(), 1);
-  form->AddCollectListBtn->click();  // the same folder spelt with other capitals
+  form->AddCollectListBtn->click();  // the same folder again
   EXPECT_EQ(form->CollectFolderCombo->currentIndex(), 0);
-  EXPECT_EQ(Folders(), (Texts{"/Data/Captures", "/data/more"}));
+  EXPECT_EQ(Folders(), (Texts{"/data/caps", "/data/more"}));
+  // Names differing in case are different folders on this file system.
   form->AddCollectListBtn->click();
-  form->AddCollectListBtn->click();  // only ASCII letters are taken as equal
-  EXPECT_EQ(Folders(), (Texts{"/Data/Captures", "/data/more", "/data/é", "/data/É"}));
-  EXPECT_EQ(form->CollectFolderCombo->currentIndex(), 3);
+  EXPECT_EQ(Folders(), (Texts{"/data/caps", "/data/more", "/data/CAPS"}));
+  EXPECT_EQ(form->CollectFolderCombo->currentIndex(), 2);
 }
 
 TEST_F(CollectTest, DeletingSelectsTheFolderBeforeOrTheNewFirst) {
