@@ -1,8 +1,10 @@
 #include "window/application.h"
 
+#include <QDir>
 #include <QFont>
 #include <QSocketNotifier>
 #include <exception>
+#include <filesystem>
 
 #include "window/texts.h"
 
@@ -27,6 +29,15 @@ void ShowCurrentException(UiServices& ui) {
 }
 
 }  // namespace
+
+std::string ExecutablePath() {
+#ifdef __linux__
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && self.is_absolute()) return self.string();
+#endif
+  return QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString();
+}
 
 std::string ErrorBoxText(std::string_view message) {
   std::string text(message);

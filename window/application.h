@@ -24,6 +24,10 @@ void RunHandler(UiServices& ui, const std::function<void()>& handler);
 // SIGINT, SIGHUP), as closing the window would.
 void QuitOnTerminationSignals(QCoreApplication& app);
 
+// The running program's full path as the bytes the file system holds, so
+// that a folder whose name is not UTF-8 is still found.
+std::string ExecutablePath();
+
 // Maps the font names the windows ask for to the fonts installed here.
 void InstallFontSubstitutes();
 

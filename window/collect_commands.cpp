@@ -11,8 +11,8 @@
 namespace velkaron {
 void MainForm::AddCollectListBtnClick() {
   std::string start = CollectFolderCombo->currentIndex() >= 0
-                          ? CollectFolderCombo->currentText().toStdString()
-                          : OutputFolderEdit->text().toStdString();
+                          ? FolderItemAt(*CollectFolderCombo, CollectFolderCombo->currentIndex())
+                          : OutputFolder();
   if (!DirectoryExists(start)) start = AppFolder;
   // A typed folder that does not exist is confirmed, then made with its parents.
   const std::optional<std::string> chosen = ui_.SelectDirectory(
@@ -21,7 +21,7 @@ void MainForm::AddCollectListBtnClick() {
 
   int index = FindCollectionFolder(ItemTexts(*CollectFolderCombo), *chosen);
   if (index < 0) {
-    CollectFolderCombo->addItem(QString::fromStdString(*chosen));
+    AddFolderItem(*CollectFolderCombo, *chosen);
     index = CollectFolderCombo->count() - 1;
   }
   CollectFolderCombo->setCurrentIndex(index);
@@ -32,8 +32,7 @@ void MainForm::AddCollectListBtnClick() {
 void MainForm::CollectBtnClick() {
   const int index = CollectFolderCombo->currentIndex();
   if (index < 0) return;
-  for (const CollectedFile& file :
-       CollectCaptureFiles(CollectFolderCombo->itemText(index).toStdString())) {
+  for (const CollectedFile& file : CollectCaptureFiles(FolderItemAt(*CollectFolderCombo, index))) {
     AddListEntry(file.path, file.name);
   }
 }
@@ -45,7 +44,7 @@ void MainForm::DeleteCollectListBtnClick() {
     return;
   }
   const Confirmation question =
-      DeleteFolderConfirmation(CollectFolderCombo->itemText(index).toStdString(), JapaneseUi);
+      DeleteFolderConfirmation(FolderItemAt(*CollectFolderCombo, index), JapaneseUi);
   if (ui_.ShowMessageBox(question.text, question.caption, MessageButtons::kOkCancel) !=
       DialogAnswer::kOk) {
     return;

@@ -133,6 +133,8 @@ class ClickListBox::ProgramChange {
 ClickListBox::ClickListBox(QWidget* parent, int item_height) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
+  // A long name keeps its start and its extension in sight.
+  setTextElideMode(Qt::ElideMiddle);
   SetItemHeight(this, item_height);
   connect(this, &QListWidget::itemSelectionChanged, this, [this] {
     if (program_changes_ == 0) emit Click();
@@ -189,9 +191,20 @@ void SetItemHeight(QAbstractItemView* view, int height) {
   view->setItemDelegate(new FixedHeightDelegate(height, view));
 }
 
+void AddFolderItem(QComboBox& combo, const std::string& folder) {
+  combo.addItem(QString::fromStdString(folder),
+                QByteArray(folder.data(), static_cast<qsizetype>(folder.size())));
+}
+
+std::string FolderItemAt(const QComboBox& combo, int index) {
+  const QVariant bytes = combo.itemData(index);
+  if (bytes.typeId() == QMetaType::QByteArray) return bytes.toByteArray().toStdString();
+  return combo.itemText(index).toStdString();
+}
+
 std::vector<std::string> ItemTexts(const QComboBox& combo) {
   std::vector<std::string> items;
-  for (int i = 0; i < combo.count(); ++i) items.push_back(combo.itemText(i).toStdString());
+  for (int i = 0; i < combo.count(); ++i) items.push_back(FolderItemAt(combo, i));
   return items;
 }
 

@@ -121,7 +121,12 @@ class ClickListBox : public QListWidget {
 // Gives every entry of a list or a drop-down the same height in pixels.
 void SetItemHeight(QAbstractItemView* view, int height);
 
-// The texts of a drop-down's entries, in order.
+// A folder entry of a drop-down: shown readably, kept byte for byte, since a
+// folder's name need not be UTF-8.
+void AddFolderItem(QComboBox& combo, const std::string& folder);
+std::string FolderItemAt(const QComboBox& combo, int index);
+
+// The folders (or texts) of a drop-down's entries, in order.
 std::vector<std::string> ItemTexts(const QComboBox& combo);
 
 }  // namespace velkaron

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "core/capture/capture_file.h"
+#include "core/system/file_uri.h"
 #include "core/system/paths.h"
 #include "window/application.h"
 #include "window/form.h"
@@ -11,12 +12,21 @@
 namespace velkaron {
 namespace {
 
+// The dropped local files as the exact bytes of their names. File managers
+// send a percent-encoded URI list; it is decoded here rather than through
+// text, which would spoil names that are not UTF-8.
 std::vector<std::string> DroppedFileNames(const QMimeData* data) {
+  if (!data) return {};
+  if (data->hasFormat("text/uri-list")) {
+    const QByteArray list = data->data("text/uri-list");
+    return LocalPathsOfUriList(std::string_view(list.constData(), list.size()));
+  }
   std::vector<std::string> names;
-  if (!data) return names;
   for (const QUrl& url : data->urls()) {
-    if (url.isLocalFile())
-      names.push_back(QDir::toNativeSeparators(url.toLocalFile()).toStdString());
+    const QByteArray encoded = url.toEncoded();
+    if (auto path = LocalPathOfFileUri(std::string_view(encoded.constData(), encoded.size()))) {
+      names.push_back(*path);
+    }
   }
   return names;
 }

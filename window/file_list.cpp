@@ -1,3 +1,4 @@
+#include <QLineEdit>
 #include <QToolButton>
 #include <stdexcept>
 
@@ -49,6 +50,17 @@ void MainForm::ShowCapture(Capture&& capture) {
   LayoutFlags = capture.LayoutFlags;
   ScreenExtent = capture.ScreenExtent;
   PreviewImage->update();
+}
+
+void MainForm::SetOutputFolder(const std::string& folder) {
+  output_folder_ = folder;
+  output_folder_shown_ = QString::fromStdString(folder);
+  OutputFolderEdit->setText(output_folder_shown_);
+}
+
+std::string MainForm::OutputFolder() const {
+  const QString shown = OutputFolderEdit->text();
+  return shown == output_folder_shown_ ? output_folder_ : shown.toStdString();
 }
 
 const std::string& MainForm::FilePathAt(int index) const {

@@ -137,6 +137,11 @@ class MainForm : public QWidget {
   bool SaveWithFrame(const Bitmap& picture, const std::string& path);
   void DeleteSourceFile(int index);
 
+  // The output folder: the box shows it readably; a folder whose name is no
+  // UTF-8 is kept byte for byte until the user types another.
+  void SetOutputFolder(const std::string& folder);
+  std::string OutputFolder() const;
+
   // Settings.
   void LoadSettings();
   void SaveSettings();
@@ -148,6 +153,8 @@ class MainForm : public QWidget {
   std::int32_t ScreenExtent = 0;
   std::uint8_t LayoutFlags = 0;
   std::string AppFolder;
+  std::string output_folder_;
+  QString output_folder_shown_;
 
   UiServices& ui_;
   bool system_japanese_ = false;

@@ -17,8 +17,7 @@ void RunProgram(velkaron::VelkaronApplication& app, velkaron::UiServices& ui) {
   velkaron::MainForm main_form({
       .CtrlHeldAtStart = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier),
       .SystemJapanese = QLocale::system().language() == QLocale::Japanese,
-      .ExecutablePath =
-          QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString(),
+      .ExecutablePath = velkaron::ExecutablePath(),
       .Ui = &ui,
   });
   main_form.show();

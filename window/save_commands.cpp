@@ -32,7 +32,7 @@ void MainForm::SaveOneBtnClick() {
     ui_.Beep(BeepKind::kDefault);
     return;
   }
-  SavePictureDialog.initial_folder = OutputFolderEdit->text().toStdString();
+  SavePictureDialog.initial_folder = OutputFolder();
   SavePictureDialog.file_name = BmpNameFor(FilePathAt(index));
   const std::optional<std::string> chosen = ui_.SavePicture(SavePictureDialog);
   if (!chosen) return;
@@ -63,7 +63,7 @@ void MainForm::SaveAllBtnClick() {
     return;
   }
   // Without a folder there is nowhere to write; the list is kept.
-  const std::string folder = OutputFolderEdit->text().toStdString();
+  const std::string folder = OutputFolder();
   if (folder.empty()) {
     ui_.Beep(BeepKind::kDefault);
     return;
@@ -101,9 +101,9 @@ void MainForm::SaveAllBtnClick() {
 
 void MainForm::OutputFolderBtnClick() {
   const std::optional<std::string> chosen = ui_.SelectDirectory(
-      OutputFolderEdit->text().toStdString(),
+      OutputFolder(),
       FolderChooserOptions{.allow_create = true, .prompt = true, .perform_create = true});
-  if (chosen) OutputFolderEdit->setText(QString::fromStdString(*chosen));
+  if (chosen) SetOutputFolder(*chosen);
 }
 
 void MainForm::FrameColorShapeMouseUp() {

@@ -11,12 +11,14 @@
 namespace velkaron {
 
 void MainForm::LoadSettings() {
-  const IniFile ini(SettingsFilePath(AppFolder));
+  // Without a program folder there is no settings file: the defaults are
+  // taken, and nothing is ever read from or written to the root.
+  const IniFile ini =
+      AppFolder.empty() ? IniFile::FromText("") : IniFile(SettingsFilePath(AppFolder));
   const StoredSettings s = ReadSettings(ini, AppFolder);
-  OutputFolderEdit->setText(QString::fromStdString(s.OutputFolder));
+  SetOutputFolder(s.OutputFolder);
   CollectFolderCombo->clear();
-  for (const std::string& folder : s.List)
-    CollectFolderCombo->addItem(QString::fromStdString(folder));
+  for (const std::string& folder : s.List) AddFolderItem(*CollectFolderCombo, folder);
   CollectFolderCombo->setCurrentIndex(s.NowSelect);  // an index outside the list selects nothing
   SaveOnFrameCB->setChecked(s.DrawFrame);
   FrameWithinCB->setChecked(s.FrameWithin);
@@ -34,8 +36,9 @@ void MainForm::LoadSettings() {
 }
 
 void MainForm::SaveSettings() {
+  if (AppFolder.empty()) return;
   StoredSettings s;
-  s.OutputFolder = OutputFolderEdit->text().toStdString();
+  s.OutputFolder = OutputFolder();
   s.List = ItemTexts(*CollectFolderCombo);
   s.NowSelect = CollectFolderCombo->currentIndex();
   s.DrawFrame = SaveOnFrameCB->isChecked();

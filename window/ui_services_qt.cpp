@@ -1,5 +1,4 @@
 #include "window/ui_services_qt.h"
-#include "window/texts.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -16,6 +15,7 @@
 #include <system_error>
 
 #include "core/system/paths.h"
+#include "window/texts.h"
 
 namespace velkaron {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/system/file_uri.h"
+
 namespace velkaron {
 namespace {
 
@@ -76,6 +78,27 @@ TEST(Paths, MasksMatchWholeNamesWithoutCase) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
+}
+
+TEST(FileUris, DecodeToTheExactBytesOfLocalPaths) {
+  struct Case {
+    const char* uri;
+    std::optional<std::string> path;
+  };
+  const Case cases[] = {
+      {"file:///tmp/a.pdb", "/tmp/a.pdb"},
+      {"file:///tmp/caf%E9.pdb", "/tmp/caf\xE9.pdb"},  // Latin-1, not UTF-8
+      {"file:///tmp/caf%C3%A9%20x.pdb", "/tmp/caf\xC3\xA9 x.pdb"},
+      {"file://localhost/tmp/%83%4C.BSV", "/tmp/\x83\x4C.BSV"},
+      {"FILE:/tmp/100%.pdb", "/tmp/100%.pdb"},
+      {"file:///tmp/a.pdb#frag", "/tmp/a.pdb"},
+      {"file://otherhost/tmp/a.pdb", std::nullopt},
+      {"https://example.org/a.pdb", std::nullopt},
+      {"file:relative", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LocalPathOfFileUri(c.uri), c.path) << c.uri;
+  EXPECT_EQ(LocalPathsOfUriList("# comment\r\nfile:///a%FF.pdb\r\nhttp://x/y\r\n\r\nfile:///b"),
+            (std::vector<std::string>{"/a\xFF.pdb", "/b"}));
 }
 
 }  // namespace
