@@ -69,10 +69,13 @@ inline constexpr UiText kClearListWarning{
     "この操作を続けると、ファイルリストがクリアされます。",
     "A file list will be cleared if this operation is continued."};
 
-// The folder chooser's question before it makes a typed folder.
-inline constexpr std::string_view kCreateFolderCaption = "確認";
-inline constexpr std::string_view kCreateFolderQuestion =
-    "指定されたフォルダーは存在しません。作成しますか？";
+// The folder chooser's question before it makes a typed folder, and what it
+// says when the folder cannot be made (the system's reason follows).
+inline constexpr UiText kCreateFolderCaption{"確認", "Confirm"};
+inline constexpr UiText kCreateFolderQuestion{"指定されたフォルダーは存在しません。作成しますか？",
+                                              "The folder does not exist. Create it?"};
+inline constexpr UiText kCreateFolderFailed{"フォルダーを作成できませんでした：",
+                                            "The folder could not be created:"};
 
 // The error box's text for an error that carries no message.
 inline constexpr std::string_view kUnknownError = "An error of unknown kind occurred";

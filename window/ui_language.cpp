@@ -45,6 +45,7 @@ void MainForm::SetLanguageCaptions(bool japanese) {
 }
 
 void MainForm::ApplyUiLanguage() {
+  ui_.SetInterfaceLanguage(JapaneseUi);
   SetLanguageCaptions(JapaneseUi);
   LcJpMemo1Label->setVisible(JapaneseUi);
   LcJpMemo2Label->setVisible(JapaneseUi);

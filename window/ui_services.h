@@ -37,6 +37,10 @@ class UiServices {
  public:
   virtual ~UiServices() = default;
 
+  // The language of the interface, once it is chosen: the dialogs' own
+  // texts and buttons follow it.
+  virtual void SetInterfaceLanguage(bool /*japanese*/) {}
+
   virtual void Beep(BeepKind kind) = 0;
 
   // A modal warning with OK (the default) and Cancel (also Escape and the

@@ -7,7 +7,9 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -46,8 +48,9 @@ QStringList NameFilters(const std::string& filter) {
 // after a yes to the question it is created together with its parents.
 class FolderDialog : public QFileDialog {
  public:
-  FolderDialog(QWidget* parent, const QString& start, const FolderChooserOptions& options)
-      : QFileDialog(parent, QString(), start), options_(options) {
+  FolderDialog(QWidget* parent, const QString& start, const FolderChooserOptions& options,
+               bool japanese)
+      : QFileDialog(parent, QString(), start), options_(options), japanese_(japanese) {
     setFileMode(QFileDialog::Directory);
     setOption(QFileDialog::ShowDirsOnly);
     setOption(QFileDialog::DontUseNativeDialog, options.allow_create);
@@ -77,15 +80,22 @@ class FolderDialog : public QFileDialog {
       QFileDialog::accept();
       return;
     }
+    const QString caption = QText(texts::kCreateFolderCaption.In(japanese_));
     if (options_.prompt &&
-        QMessageBox::question(this, QText(texts::kCreateFolderCaption),
-                              QText(texts::kCreateFolderQuestion),
+        QMessageBox::question(this, caption, QText(texts::kCreateFolderQuestion.In(japanese_)),
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
       return;
     }
     if (options_.perform_create) {
+      // A folder that could not be made is no choice: say why and stay open.
       std::error_code error;
       std::filesystem::create_directories(PathFromUtf8(chosen.first().toStdString()), error);
+      if (error) {
+        QMessageBox::warning(this, caption,
+                             QText(texts::kCreateFolderFailed.In(japanese_)) + "\n" +
+                                 chosen.first() + "\n" + QString::fromStdString(error.message()));
+        return;
+      }
     }
     done(QDialog::Accepted);
   }
@@ -98,11 +108,31 @@ class FolderDialog : public QFileDialog {
   }
 
   FolderChooserOptions options_;
+  bool japanese_;
   QPushButton* choose_ = nullptr;
   QLineEdit* name_edit_ = nullptr;
 };
 
 }  // namespace
+
+QtUiServices::QtUiServices() = default;
+
+QtUiServices::~QtUiServices() {
+  if (translator_) QCoreApplication::removeTranslator(translator_.get());
+}
+
+void QtUiServices::SetInterfaceLanguage(bool japanese) {
+  japanese_ = japanese;
+  if (translator_) QCoreApplication::removeTranslator(translator_.get());
+  translator_.reset();
+  if (!japanese) return;
+  auto translator = std::make_unique<QTranslator>();
+  if (translator->load(QLocale(QLocale::Japanese), "qtbase", "_",
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator.get());
+    translator_ = std::move(translator);
+  }
+}
 
 void QtUiServices::Beep(BeepKind) {
   QApplication::beep();
@@ -133,7 +163,7 @@ DialogAnswer QtUiServices::ShowMessageBox(const std::string& text, const std::st
 
 std::optional<std::string> QtUiServices::SelectDirectory(const std::string& start,
                                                          const FolderChooserOptions& options) {
-  FolderDialog dialog(DialogParent(), Text(start), options);
+  FolderDialog dialog(DialogParent(), Text(start), options, japanese_);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QTranslator>
+#include <memory>
 
 #include "window/ui_services.h"
 
@@ -19,6 +21,12 @@ inline Rgb RgbOf(const QColor& colour) {
 // over the application's active window.
 class QtUiServices : public UiServices {
  public:
+  QtUiServices();
+  ~QtUiServices() override;
+
+  // Loads Qt's own translations of its dialogs for Japanese, and none for
+  // English, whatever the system's language.
+  void SetInterfaceLanguage(bool japanese) override;
   void Beep(BeepKind kind) override;
   DialogAnswer WarningOkCancel(const std::string& text) override;
   DialogAnswer ShowMessageBox(const std::string& text, const std::string& caption,
@@ -28,6 +36,10 @@ class QtUiServices : public UiServices {
   std::optional<std::string> SavePicture(const SavePictureRequest& request) override;
   std::optional<Rgb> ChooseColor(Rgb initial) override;
   void ShowError(const std::string& caption, const std::string& text) override;
+
+ private:
+  bool japanese_ = true;
+  std::unique_ptr<QTranslator> translator_;
 };
 
 }  // namespace velkaron

@@ -21,7 +21,8 @@ namespace {
 // Runs act on the folder dialog once it is up; a dialog still open after
 // that is cancelled, so a test never hangs.
 std::optional<std::string> ChooseFolder(const std::string& start,
-                                        const std::function<void(QFileDialog&)>& act) {
+                                        const std::function<void(QFileDialog&)>& act,
+                                        bool japanese = true) {
   QTimer::singleShot(0, [act] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
@@ -31,14 +32,17 @@ std::optional<std::string> ChooseFolder(const std::string& start,
     });
   });
   QtUiServices ui;
+  ui.SetInterfaceLanguage(japanese);
   return ui.SelectDirectory(start, FolderChooserOptions{});
 }
 
-// Answers the confirmation that comes up for a new folder.
-void AnswerConfirmation(QMessageBox::StandardButton answer, bool* asked) {
-  QTimer::singleShot(0, [answer, asked] {
+// Answers the confirmation that comes up for a new folder; its text goes
+// to text when given.
+void AnswerConfirmation(QMessageBox::StandardButton answer, bool* asked, QString* text = nullptr) {
+  QTimer::singleShot(0, [answer, asked, text] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     *asked = box != nullptr;
+    if (box && text) *text = box->text();
     if (box) box->button(answer)->click();
   });
 }
@@ -76,6 +80,49 @@ TEST(FolderChooserDialog, ANoKeepsTheDialogOpenAndMakesNothing) {
   EXPECT_TRUE(still_open);
   EXPECT_EQ(chosen, std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "new"));
+}
+
+TEST(FolderChooserDialog, AFolderThatCannotBeMadeIsSaidAndTheDialogStaysOpen) {
+  fixtures::TempFolder dir;
+  fixtures::WriteBytes(dir / "file", {1});
+  const std::filesystem::path wanted = dir.path() / "file" / "new";
+  bool asked = false;
+  QString question;
+  QString refusal;
+  bool still_open = false;
+  const auto chosen = ChooseFolder(
+      dir.path().string(),
+      [&](QFileDialog& dialog) {
+        dialog.findChild<QLineEdit*>("fileNameEdit")
+            ->setText(QString::fromStdString(wanted.string()));
+        AnswerConfirmation(QMessageBox::Yes, &asked, &question);
+        // The refusal comes up after the yes.
+        QTimer::singleShot(0, [&] {
+          QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+              refusal = box->text();
+              box->accept();
+            }
+          });
+        });
+        ChooseButton(dialog)->click();
+        still_open = dialog.isVisible();
+      },
+      /*japanese=*/false);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(question, "The folder does not exist. Create it?");
+  EXPECT_TRUE(refusal.startsWith("The folder could not be created:")) << refusal.toStdString();
+  EXPECT_TRUE(refusal.contains("Not a directory")) << refusal.toStdString();
+  EXPECT_TRUE(still_open);
+  EXPECT_EQ(chosen, std::nullopt);
+}
+
+TEST(InterfaceLanguage, QtsOwnDialogTextsFollowTheInterfaceNotTheSystem) {
+  QtUiServices ui;
+  ui.SetInterfaceLanguage(true);
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "キャンセル");
+  ui.SetInterfaceLanguage(false);
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
 }
 
 TEST(FolderChooserDialog, AFileIsNoFolderToChoose) {
