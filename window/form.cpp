@@ -1,6 +1,7 @@
 #include "window/form.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -228,6 +229,15 @@ void MainForm::FormCreate() {
 void MainForm::FormDestroy() {
   SaveSettings();
   FilePaths.clear();
+}
+
+void MainForm::closeEvent(QCloseEvent* event) {
+  if (saving_) {
+    close_requested_ = true;
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 void MainForm::ExitBtnClick() {

@@ -80,6 +80,9 @@ class MainForm : public QWidget {
   // The save dialog's fixed settings; folder and name are set on each use.
   SavePictureRequest SavePictureDialog;
 
+  // How long a save-all run goes before its progress shows.
+  int ProgressDelayMs = 500;
+
   // Start and end.
   void FormCreate();
   void FormDestroy();
@@ -108,6 +111,7 @@ class MainForm : public QWidget {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   friend class MainFormTest;
@@ -158,6 +162,9 @@ class MainForm : public QWidget {
 
   UiServices& ui_;
   bool system_japanese_ = false;
+  // A save-all run is going on; a close request meanwhile waits for its end.
+  bool saving_ = false;
+  bool close_requested_ = false;
 };
 
 }  // namespace velkaron

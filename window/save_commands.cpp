@@ -1,7 +1,11 @@
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QToolButton>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "core/export/bmp_file.h"
@@ -57,6 +61,56 @@ void MainForm::SaveOneBtnClick() {
   }
 }
 
+namespace {
+
+// The progress of a long save-all run. Nothing shows, and no event is
+// handled, until the run has taken delay_ms; from then on a dialog counts
+// the entries, the window repaints and takes a close request, and its
+// controls are disabled so that the list cannot change under the run.
+class SaveAllProgress {
+ public:
+  SaveAllProgress(QWidget* window, int total, int delay_ms, bool japanese)
+      : window_(window), total_(total), delay_ms_(delay_ms), japanese_(japanese) {
+    clock_.start();
+  }
+  ~SaveAllProgress() {
+    if (dialog_) window_->setEnabled(true);
+  }
+
+  void Step(int done) {
+    if (!dialog_) {
+      if (clock_.elapsed() < delay_ms_) return;
+      window_->setEnabled(false);
+      dialog_ = std::make_unique<QProgressDialog>(window_);
+      dialog_->setObjectName("SaveAllProgress");
+      dialog_->setWindowTitle(QText(texts::kApplicationTitle));
+      dialog_->setCancelButton(nullptr);
+      dialog_->setRange(0, total_);
+      dialog_->setMinimumDuration(0);
+      dialog_->setAutoClose(false);
+      dialog_->setAutoReset(false);
+      dialog_->show();
+    } else if (done < total_ && since_events_.isValid() && since_events_.elapsed() < 30) {
+      return;  // a few repaints a second are enough
+    }
+    dialog_->setLabelText(QText(texts::kSaveAllProgress.In(japanese_)).arg(done).arg(total_));
+    dialog_->setValue(done);
+    QCoreApplication::processEvents();
+    since_events_.start();
+  }
+
+ private:
+  QWidget* window_;
+  int total_;
+  int delay_ms_;
+  bool japanese_;
+  QElapsedTimer clock_;
+  QElapsedTimer since_events_;
+  std::unique_ptr<QProgressDialog> dialog_;
+};
+
+}  // namespace
+
 void MainForm::SaveAllBtnClick() {
   if (FileListBox->count() == 0) {
     ui_.Beep(BeepKind::kDefault);
@@ -74,29 +128,40 @@ void MainForm::SaveAllBtnClick() {
   int failed = 0;
   Capture last_loaded;
   bool any_loaded = false;
-  for (int k = 0; k < FileListBox->count(); ++k) {
-    FileConversion result = run.Convert(FilePathAt(k));
-    if (result.loaded) {
-      last_loaded = std::move(result.capture);
-      any_loaded = true;
+  saving_ = true;
+  {
+    SaveAllProgress progress(this, FileListBox->count(), ProgressDelayMs, JapaneseUi);
+    for (int k = 0; k < FileListBox->count(); ++k) {
+      FileConversion result = run.Convert(FilePathAt(k));
+      if (result.loaded) {
+        last_loaded = std::move(result.capture);
+        any_loaded = true;
+      }
+      if (result.status) {
+        ++saved;
+      } else {
+        ++failed;
+        // A framed write that fails counts without a beep, as intended;
+        // every other failure beeps.
+        const bool framed_write =
+            options.frame != FrameMode::kNone &&
+            (result.failed == ConversionStep::kFrame || result.failed == ConversionStep::kWrite);
+        if (!framed_write) ui_.Beep(BeepKind::kDefault);
+      }
+      progress.Step(k + 1);
     }
-    if (result.status) {
-      ++saved;
-      continue;
-    }
-    ++failed;
-    // A framed write that fails counts without a beep, as intended; every
-    // other failure beeps.
-    const bool framed_write =
-        options.frame != FrameMode::kNone &&
-        (result.failed == ConversionStep::kFrame || result.failed == ConversionStep::kWrite);
-    if (!framed_write) ui_.Beep(BeepKind::kDefault);
   }
   // The preview ends on the last capture that loaded, cut but not framed.
   if (any_loaded) ShowCapture(std::move(last_loaded));
   const std::string report = SaveAllReport(saved, failed, JapaneseUi);
   ClearFileList();
   ui_.ShowMessageBox(report, std::string(texts::kReportCaption), MessageButtons::kOk);
+  saving_ = false;
+  // A close asked for during the run is carried out now.
+  if (close_requested_) {
+    close_requested_ = false;
+    close();
+  }
 }
 
 void MainForm::OutputFolderBtnClick() {

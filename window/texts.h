@@ -52,6 +52,10 @@ inline constexpr UiText kDropHint{
     "'Please drag and drop \".PDB\" file which wants to carry out check/conversion preservation "
     "of the picture on a window. It is added to a list."};
 
+// The progress of a long save-all run; %1 is the count saved or tried, %2
+// the number of entries.
+inline constexpr UiText kSaveAllProgress{"変換保存しています… %1 / %2", "Saving %1 of %2…"};
+
 // Texts that are the same in both interface languages.
 inline constexpr std::string_view kAboutButton = "About...";
 inline constexpr std::string_view kAboutTitle = "About";
