@@ -191,6 +191,30 @@ void SetItemHeight(QAbstractItemView* view, int height) {
   view->setItemDelegate(new FixedHeightDelegate(height, view));
 }
 
+namespace {
+
+void SetPixelSize(QWidget* control, int pixels) {
+  QFont font = control->font();
+  font.setPixelSize(pixels);
+  control->setFont(font);
+}
+
+}  // namespace
+
+void FitCaptionToWidth(QAbstractButton* button, int largest_pixels) {
+  int pixels = largest_pixels;
+  SetPixelSize(button, pixels);
+  while (pixels > 8 && button->sizeHint().width() > button->width()) SetPixelSize(button, --pixels);
+}
+
+void FitWrappedTextToHeight(QLabel* label, int height, int largest_pixels) {
+  int pixels = largest_pixels;
+  SetPixelSize(label, pixels);
+  while (pixels > 8 && label->heightForWidth(label->width()) > height) {
+    SetPixelSize(label, --pixels);
+  }
+}
+
 void AddFolderItem(QComboBox& combo, const std::string& folder) {
   combo.addItem(QString::fromStdString(folder),
                 QByteArray(folder.data(), static_cast<qsizetype>(folder.size())));

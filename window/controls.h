@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QComboBox>
 #include <QLabel>
@@ -117,6 +118,14 @@ class ClickListBox : public QListWidget {
   class ProgramChange;
   int program_changes_ = 0;
 };
+
+// Makes a button's caption fit the button's given width: its font shrinks a
+// pixel at a time from largest_pixels (to 8 at the least) until the button's
+// own size hint fits. The button keeps its place and size.
+void FitCaptionToWidth(QAbstractButton* button, int largest_pixels);
+
+// Makes a word-wrapped label's text fit the given height in the same way.
+void FitWrappedTextToHeight(QLabel* label, int height, int largest_pixels);
 
 // Gives every entry of a list or a drop-down the same height in pixels.
 void SetItemHeight(QAbstractItemView* view, int height);

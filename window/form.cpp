@@ -162,6 +162,10 @@ void MainForm::BuildControls() {
     label->SetCaption(QText(texts::kDropHint.english));
     label->hide();
   }
+  // Both lines show whole above the window's bottom edge; the white copy
+  // takes the same size, one pixel lower.
+  FitWrappedTextToHeight(LcEnMemo1Label, height() - LcEnMemo1Label->y(), 13);
+  LcEnMemo2Label->setFont(LcEnMemo1Label->font());
 
   // Windowed controls.
   FileListBox = Place(new ClickListBox(this, 12), "ListBox1", 347, 14, 329, 170);

@@ -120,6 +120,7 @@ class MainForm : public QWidget {
   void SetTabOrder();
   void RouteEvents();
   void SetLanguageCaptions(bool japanese);
+  void FitCaptions();
 
   // File list and preview.
   void AddListEntry(const std::string& path, const std::string& display_text);

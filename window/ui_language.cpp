@@ -44,9 +44,18 @@ void MainForm::SetLanguageCaptions(bool japanese) {
   }
 }
 
+void MainForm::FitCaptions() {
+  // The link captions keep their small size where it fits, else shrink
+  // within their buttons.
+  for (QAbstractButton* button : {AddCollectListBtn, DeleteCollectListBtn}) {
+    FitCaptionToWidth(button, 11);
+  }
+}
+
 void MainForm::ApplyUiLanguage() {
   ui_.SetInterfaceLanguage(JapaneseUi);
   SetLanguageCaptions(JapaneseUi);
+  FitCaptions();
   LcJpMemo1Label->setVisible(JapaneseUi);
   LcJpMemo2Label->setVisible(JapaneseUi);
   LcEnMemo1Label->setVisible(!JapaneseUi);
