@@ -1,5 +1,6 @@
 #include "window/controls.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -201,10 +202,14 @@ void SetPixelSize(QWidget* control, int pixels) {
 
 }  // namespace
 
+int CaptionRoom(const QAbstractButton* button) {
+  return QFontMetrics(button->font()).horizontalAdvance(button->text()) + 2;
+}
+
 void FitCaptionToWidth(QAbstractButton* button, int largest_pixels) {
   int pixels = largest_pixels;
   SetPixelSize(button, pixels);
-  while (pixels > 8 && button->sizeHint().width() > button->width()) SetPixelSize(button, --pixels);
+  while (pixels > 8 && CaptionRoom(button) > button->width()) SetPixelSize(button, --pixels);
 }
 
 void FitWrappedTextToHeight(QLabel* label, int height, int largest_pixels) {

@@ -119,9 +119,12 @@ class ClickListBox : public QListWidget {
   int program_changes_ = 0;
 };
 
+// The width a button's caption takes: its text and a pixel on either side.
+int CaptionRoom(const QAbstractButton* button);
+
 // Makes a button's caption fit the button's given width: its font shrinks a
-// pixel at a time from largest_pixels (to 8 at the least) until the button's
-// own size hint fits. The button keeps its place and size.
+// pixel at a time from largest_pixels (to 8 at the least) until the caption
+// fits. The button keeps its place and size.
 void FitCaptionToWidth(QAbstractButton* button, int largest_pixels);
 
 // Makes a word-wrapped label's text fit the given height in the same way.

@@ -10,9 +10,9 @@ TEST_F(MainFormTest, LinkCaptionsAndTheDropHintFitTheirPlaces) {
   for (bool japanese : {true, false}) {
     Start(japanese);
     for (QToolButton* button : {form->AddCollectListBtn, form->DeleteCollectListBtn}) {
-      EXPECT_LE(button->sizeHint().width(), button->width())
+      EXPECT_LE(CaptionRoom(button), button->width())
           << japanese << " " << button->text().toStdString();
-      EXPECT_GE(button->font().pixelSize(), 9);  // still readable
+      EXPECT_GE(button->font().pixelSize(), 10);  // still readable
     }
     EXPECT_EQ(form->DeleteCollectListBtn->geometry(), QRect(572, 212, 119, 19));
     const QLabel* hint = form->LcEnMemo1Label;
