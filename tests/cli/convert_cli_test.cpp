@@ -45,9 +45,12 @@ std::string Slurp(const std::string& path) {
   return s.str();
 }
 
-// Runs the converter in folder cwd with the given arguments.
-RunResult Convert(const TempFolder& cwd, const std::vector<std::string>& args) {
-  std::string command = "cd ";
+// Runs the converter in folder cwd with the given arguments; setup is shell
+// text run first, in the same shell.
+RunResult Convert(const TempFolder& cwd, const std::vector<std::string>& args,
+                  const std::string& setup = "") {
+  std::string command = setup;
+  command += "cd ";
   command += Quote(cwd.path().string());
   command += " && ";
   command += Quote(VELKARON_CONVERT_PATH);
@@ -194,6 +197,28 @@ TEST(ConvertCli, FailedWritesKeepTheSource) {
   EXPECT_EQ(taken.status, 1);
   EXPECT_NE(taken.err.find("shot.pdb: "), std::string::npos) << taken.err;
   EXPECT_TRUE(fs::exists(dir.path() / "shot.pdb"));
+}
+
+TEST(ConvertCli, WriteThatFailsPartWayLeavesTheOldFileAndTheSource) {
+  TempFolder dir;
+  fixtures::WriteBytes(dir / "shot.pdb", fixtures::WrapAsPdb(Stream(128, 128)));
+  fs::create_directory(dir.path() / "out");
+  const Bytes old(3000, 0x42);
+  fixtures::WriteBytes(dir / "out/shot.BMP", old);
+  // The 49,206-byte BMP meets a file size limit of 8 or 16 KiB; with
+  // SIGXFSZ ignored the write fails with EFBIG instead of ending the program.
+  const RunResult r =
+      Convert(dir, {"--delete-source", "-o", "out", "shot.pdb"}, "trap '' XFSZ; ulimit -f 16; ");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("shot.pdb: out/shot.BMP: cannot write the file"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(fixtures::ReadBytes(dir / "out/shot.BMP"), old);
+  EXPECT_TRUE(fs::exists(dir.path() / "shot.pdb"));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir.path() / "out")) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"shot.BMP"});
 }
 
 TEST(ConvertCli, InfoDescribesAndWritesNothing) {

@@ -37,15 +37,17 @@ PictureSpec OneRow16(const Bytes& pixel_bytes) {
           .row_bytes = static_cast<std::int16_t>(2 * width), .row_count = 1, .data = pixel_bytes}}};
 }
 
-// A one-pixel 8-bit picture of the given palette and pixel value.
-Bytes OnePixel8(const std::vector<Rgb>& palette, std::uint8_t value) {
+// A one-pixel 8-bit picture of the given palette and pixel value, with
+// trailer bytes after its tile.
+Bytes OnePixel8(const std::vector<Rgb>& palette, std::uint8_t value, const Bytes& trailer = {}) {
   return BuildPictureStream({.tile_width = 1,
                              .tile_height = 1,
                              .tiles_across = 1,
                              .tiles_down = 1,
                              .bits_per_pixel = 8,
                              .palette = palette,
-                             .tiles = {TileSpec{.row_bytes = 1, .row_count = 1, .data = {value}}}});
+                             .tiles = {TileSpec{.row_bytes = 1, .row_count = 1, .data = {value}}},
+                             .trailer = trailer});
 }
 
 TEST(DecodePicture, ExpandsFiveSixFiveByRepeatingLowBits) {
@@ -179,6 +181,36 @@ TEST(DecodePicture, IndexPastPaletteReadsConvertedTileHeader) {
   Decoded d = Decode(OnePixel8({{1, 2, 3}}, 1));
   ASSERT_TRUE(d.status.ok()) << d.status.reason();
   EXPECT_EQ(d.picture.Pixel(0, 0), (Rgb{'H', 0x01, 0x00}));
+}
+
+TEST(DecodePicture, LastPaletteEntryInsideTheStreamIsRead) {
+  // One palette entry, so entry 5 is stream bytes 36 to 39: the pixel's data
+  // byte and three trailer bytes, the last bytes of the stream.
+  Decoded d = Decode(OnePixel8({{1, 2, 3}}, 5, {0x0A, 0x0B, 0x0C}));
+  ASSERT_TRUE(d.status.ok()) << d.status.reason();
+  EXPECT_EQ(d.picture.Pixel(0, 0), (Rgb{0x0A, 0x0B, 0x0C}));
+  // Entry 6 would start where the stream ends.
+  d = Decode(OnePixel8({{1, 2, 3}}, 6, {0x0A, 0x0B, 0x0C}));
+  EXPECT_FALSE(d.status.ok());
+  EXPECT_NE(d.status.reason().find("palette entry beyond the stream"), std::string::npos)
+      << d.status.reason();
+}
+
+TEST(DecodePicture, PaletteIsReadAgainAfterALaterTileHeaderIsConverted) {
+  // Entry 6 is the second tile's header bytes 0 to 3: the first tile reads
+  // them as the file has them, the second after its header was converted.
+  Decoded d = Decode(
+      BuildPictureStream({.tile_width = 1,
+                          .tile_height = 1,
+                          .tiles_across = 2,
+                          .tiles_down = 1,
+                          .bits_per_pixel = 8,
+                          .palette = {{1, 2, 3}},
+                          .tiles = {TileSpec{.row_bytes = 1, .row_count = 1, .data = {6, 0, 0, 0}},
+                                    TileSpec{.row_bytes = 1, .row_count = 1, .data = {6}}}}));
+  ASSERT_TRUE(d.status.ok()) << d.status.reason();
+  EXPECT_EQ(d.picture.Pixel(0, 0), (Rgb{'H', 0x00, 0x01}));
+  EXPECT_EQ(d.picture.Pixel(1, 0), (Rgb{'H', 0x01, 0x00}));
 }
 
 TEST(DecodePicture, SurplusPixelsSpillIntoNextTileOrOffTheEdge) {

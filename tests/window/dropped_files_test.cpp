@@ -73,15 +73,29 @@ TEST_F(MainFormTest, WindowTakesDragsOfLocalFilesOnlyAndAlwaysAsACopy) {
   Start(/*system_japanese=*/true);
   const std::string a = WritePdb("a.pdb");
 
+  // Shift held makes the drag propose a move; the window takes it as a copy
+  // all the same, so the file manager leaves the dropped file where it is.
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(a))});
-  QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
-                        Qt::NoModifier);
+  const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+  QDragEnterEvent enter(QPoint(100, 100), actions, &data, Qt::LeftButton, Qt::ShiftModifier);
+  ASSERT_EQ(enter.proposedAction(), Qt::MoveAction);
   QApplication::sendEvent(form.get(), &enter);
   EXPECT_TRUE(enter.isAccepted());
-  EXPECT_EQ(enter.dropAction(), Qt::CopyAction);  // never a move: the source file stays
+  EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+  QDragMoveEvent move(QPoint(100, 100), actions, &data, Qt::LeftButton, Qt::ShiftModifier);
+  QApplication::sendEvent(form.get(), &move);
+  EXPECT_TRUE(move.isAccepted());
+  EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+  QDropEvent drop(QPointF(100, 100), actions, &data, Qt::LeftButton, Qt::ShiftModifier);
+  ASSERT_EQ(drop.proposedAction(), Qt::MoveAction);
+  QApplication::sendEvent(form.get(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+  EXPECT_EQ(FilePaths(), std::vector<std::string>{a});
 
   EXPECT_FALSE(Drop({a}, Qt::MoveAction));
+  EXPECT_EQ(FilePaths(), std::vector<std::string>{a});
 
   QMimeData remote;
   remote.setUrls({QUrl("https://example.org/a.pdb")});
@@ -89,7 +103,6 @@ TEST_F(MainFormTest, WindowTakesDragsOfLocalFilesOnlyAndAlwaysAsACopy) {
                                Qt::NoModifier);
   QApplication::sendEvent(form.get(), &remote_enter);
   EXPECT_FALSE(remote_enter.isAccepted());
-  EXPECT_TRUE(FilePaths().empty());
 }
 
 TEST_F(MainFormTest, DropsOnAnyControlReachTheWindow) {
