@@ -102,6 +102,8 @@ TEST(LoadCapture, DatabaseLayouts) {
        "record 1 has no DBLK block"},
       {"application info",
        fixtures::WrapAsPdb(stream, {.record_size = 100, .app_info = Bytes(64, 1)}), true, ""},
+      // 268 records: the big-endian count 01 0C, read whole.
+      {"more than 255 records", fixtures::WrapAsPdb(stream, {.record_size = 4}), true, ""},
       {"no records", fixtures::WrapAsPdb({}, {}), false, "too small"},
       {"records missing from the list",
        fixtures::WrapAsPdb(stream, {.record_size = 2000, .forced_record_count = 3}), false, ""},
@@ -212,20 +214,6 @@ TEST(CaptureChecks, PdbAndBsvMarks) {
   }
   EXPECT_FALSE(IsPicturePdb(dir / "missing"));
   EXPECT_FALSE(IsPictureBsv(dir.path().string()));
-}
-
-TEST(SwapPdbHeader, ConvertsOnlyNumericFields) {
-  std::uint8_t header[80];
-  for (int i = 0; i < 80; ++i) header[i] = static_cast<std::uint8_t>(i);
-  SwapPdbHeader(header);
-  EXPECT_EQ(header[0], 0);    // name untouched
-  EXPECT_EQ(header[32], 33);  // attributes swapped
-  EXPECT_EQ(header[36], 39);  // creation date reversed
-  EXPECT_EQ(header[37], 38);
-  EXPECT_EQ(header[60], 60);  // type and creator untouched
-  EXPECT_EQ(header[67], 67);
-  EXPECT_EQ(header[78], 79);  // first two bytes of the record list
-  EXPECT_EQ(PdbRecordCount(header), 76 * 256 + 77);
 }
 
 }  // namespace

@@ -50,10 +50,12 @@ TEST_F(AboutTest, BoxShowsOurPictureAndTheCreditLineInTheInterfaceLanguage) {
       EXPECT_TRUE(about.windowFlags() & Qt::FramelessWindowHint);
       EXPECT_EQ(about.windowTitle(), "About");
       EXPECT_EQ(about.PictureLabel->geometry(), QRect(2, 2, 320, 240));
-      EXPECT_EQ(about.PictureLabel->pixmap().size(), QSize(320, 240));
+      // Our picture of 256 colours, shown at its own size.
       const QImage picture(":/velkaron/about.png");
-      EXPECT_EQ(picture.format(), QImage::Format_Indexed8);  // a 256-colour palette
-      EXPECT_LE(picture.colorCount(), 256);
+      EXPECT_EQ(picture.format(), QImage::Format_Indexed8);
+      EXPECT_EQ(picture.size(), QSize(320, 240));
+      EXPECT_TRUE(about.PictureLabel->pixmap().toImage().convertToFormat(QImage::Format_RGB32) ==
+                  picture.convertToFormat(QImage::Format_RGB32));
       EXPECT_TRUE(about.NameLabel->text().contains("Palm"));
       EXPECT_EQ(about.NameLabel->text().contains("キャプチャー"), japanese);
       for (const QLabel* label : {about.NameLabel, about.RightsLabel}) {
