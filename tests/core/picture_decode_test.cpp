@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "capture_builder.h"
 #include "core/capture/picture_stream.h"
 
@@ -90,116 +94,76 @@ TEST(DecodePicture, SixteenBitRowsOfEveryWidthExpandEveryValue) {
   }
 }
 
-TEST(DecodePicture, PalettePixelsOfEveryDepth) {
-  // One byte of data per row; the pixels' palette entries in packing order.
-  struct Case {
-    int depth;
-    std::uint8_t byte;
-    std::vector<int> entries;
-  };
-  const Case cases[] = {
-      {1, 0x80, {1, 0, 0, 0, 0, 0, 0, 0}},
-      {1, 0x01, {0, 0, 0, 0, 0, 0, 0, 1}},
-      {2, 0x1B, {0, 1, 2, 3}},
-      {4, 0x3C, {3, 12}},
-      {8, 0x05, {5}},
-  };
-  for (const Case& c : cases) {
-    std::vector<Rgb> palette;
-    for (int i = 0; i < (1 << c.depth); ++i) {
-      palette.push_back(Rgb{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i + 10),
-                            static_cast<std::uint8_t>(i + 20)});
-    }
-    const auto width = static_cast<std::int16_t>(8 / c.depth);
-    Decoded d = Decode(BuildPictureStream(
-        {.tile_width = width,
-         .tile_height = 1,
-         .tiles_across = 1,
-         .tiles_down = 1,
-         .bits_per_pixel = static_cast<std::uint8_t>(c.depth),
-         .palette = palette,
-         .tiles = {TileSpec{.row_bytes = 1, .row_count = 1, .data = {c.byte}}}}));
-    ASSERT_TRUE(d.status.ok()) << d.status.reason();
-    for (int x = 0; x < width; ++x) {
-      EXPECT_EQ(d.picture.Pixel(x, 0), palette[c.entries[x]]) << "depth " << c.depth << " x " << x;
-    }
+// The palette entries a row's expected text names: hexadecimal, one digit a
+// pixel (two at 8 bits), spaces for the reader.
+std::vector<int> EntriesOf(std::string_view text, int depth) {
+  std::string digits;
+  for (char c : text) {
+    if (c != ' ') digits += c;
   }
+  const std::size_t per_pixel = depth == 8 ? 2 : 1;
+  std::vector<int> entries;
+  for (std::size_t i = 0; i < digits.size(); i += per_pixel) {
+    entries.push_back(std::stoi(digits.substr(i, per_pixel), nullptr, 16));
+  }
+  return entries;
 }
 
-TEST(DecodePicture, PaletteRowsOfSeveralBytesMatchTheirBits) {
-  // Two tiles side by side, rows of three data bytes each; every pixel is
-  // checked against the palette entry its bits name.
-  for (int depth : {1, 2, 4, 8}) {
-    const int per_byte = 8 / depth;
-    const auto width = static_cast<std::int16_t>(3 * per_byte);
+TEST(DecodePicture, PalettePixelsOfEveryDepth) {
+  // Two tiles side by side, each two rows of three data bytes; the pixels'
+  // palette entries of each picture row in packing order.
+  const Bytes left = {0x1B, 0xE4, 0x80, 0x01, 0x3C, 0xA5};
+  const Bytes right = {0xF0, 0x0F, 0x5A, 0xC3, 0x69, 0x05};
+  struct Case {
+    int depth;
+    const char* rows[2];
+  };
+  const Case cases[] = {
+      {1,
+       {"00011011 11100100 10000000 11110000 00001111 01011010",
+        "00000001 00111100 10100101 11000011 01101001 00000101"}},
+      {2, {"0123 3210 2000 3300 0033 1122", "0001 0330 2211 3003 1221 0011"}},
+      {4, {"1b e4 80 f0 0f 5a", "01 3c a5 c3 69 05"}},
+      {8, {"1b e4 80 f0 0f 5a", "01 3c a5 c3 69 05"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "depth " << c.depth);
     std::vector<Rgb> palette;
-    for (int i = 0; i < (1 << depth); ++i) {
+    for (int i = 0; i < (1 << c.depth); ++i) {
       palette.push_back(Rgb{static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(255 - i),
                             static_cast<std::uint8_t>(i ^ 0x5A)});
     }
-    PictureSpec desc{.tile_width = width,
-                     .tile_height = 2,
-                     .tiles_across = 2,
-                     .tiles_down = 1,
-                     .bits_per_pixel = static_cast<std::uint8_t>(depth),
-                     .palette = palette};
-    std::uint32_t seed = 99;
-    for (int tile = 0; tile < 2; ++tile) {
-      TileSpec t{.row_bytes = 3, .row_count = 2};
-      for (int i = 0; i < 6; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        t.data.push_back(static_cast<std::uint8_t>(seed >> 16));
-      }
-      desc.tiles.push_back(t);
-    }
-    Decoded d = Decode(BuildPictureStream(desc));
+    const auto width = static_cast<std::int16_t>(3 * 8 / c.depth);
+    Decoded d = Decode(
+        BuildPictureStream({.tile_width = width,
+                            .tile_height = 2,
+                            .tiles_across = 2,
+                            .tiles_down = 1,
+                            .bits_per_pixel = static_cast<std::uint8_t>(c.depth),
+                            .palette = palette,
+                            .tiles = {TileSpec{.row_bytes = 3, .row_count = 2, .data = left},
+                                      TileSpec{.row_bytes = 3, .row_count = 2, .data = right}}}));
     ASSERT_TRUE(d.status.ok()) << d.status.reason();
-    for (int tile = 0; tile < 2; ++tile) {
-      for (int y = 0; y < 2; ++y) {
-        for (int x = 0; x < width; ++x) {
-          const std::uint8_t byte = desc.tiles[tile].data[y * 3 + x / per_byte];
-          const int value = (byte >> (8 - depth * (1 + x % per_byte))) & ((1 << depth) - 1);
-          ASSERT_EQ(d.picture.Pixel(tile * width + x, y), palette[value])
-              << "depth " << depth << " tile " << tile << " " << x << "," << y;
-        }
+    ASSERT_EQ(d.picture.Width(), 2 * width);
+    for (int y = 0; y < 2; ++y) {
+      const std::vector<int> entries = EntriesOf(c.rows[y], c.depth);
+      ASSERT_EQ(entries.size(), 2u * width);
+      for (int x = 0; x < 2 * width; ++x) {
+        EXPECT_EQ(d.picture.Pixel(x, y), palette[entries[x]]) << x << "," << y;
       }
     }
   }
 }
 
-TEST(DecodePicture, PaletteEntryByteZeroIsNotRead) {
-  Bytes stream = OnePixel8({{10, 20, 30}}, 0);
-  stream[16] = 0x99;
-  Decoded d = Decode(stream);
-  ASSERT_TRUE(d.status.ok());
-  EXPECT_EQ(d.picture.Pixel(0, 0), (Rgb{10, 20, 30}));
-}
-
-TEST(DecodePicture, IndexPastPaletteReadsConvertedTileHeader) {
-  // Palette of one entry: entry 1 is the first tile header's bytes 0 to 3,
-  // read after the header was converted (RowBytes 0x0001 becomes 01 00).
-  Decoded d = Decode(OnePixel8({{1, 2, 3}}, 1));
-  ASSERT_TRUE(d.status.ok()) << d.status.reason();
-  EXPECT_EQ(d.picture.Pixel(0, 0), (Rgb{'H', 0x01, 0x00}));
-}
-
-TEST(DecodePicture, LastPaletteEntryInsideTheStreamIsRead) {
-  // One palette entry, so entry 5 is stream bytes 36 to 39: the pixel's data
-  // byte and three trailer bytes, the last bytes of the stream.
-  Decoded d = Decode(OnePixel8({{1, 2, 3}}, 5, {0x0A, 0x0B, 0x0C}));
-  ASSERT_TRUE(d.status.ok()) << d.status.reason();
-  EXPECT_EQ(d.picture.Pixel(0, 0), (Rgb{0x0A, 0x0B, 0x0C}));
-  // Entry 6 would start where the stream ends.
-  d = Decode(OnePixel8({{1, 2, 3}}, 6, {0x0A, 0x0B, 0x0C}));
-  EXPECT_FALSE(d.status.ok());
-  EXPECT_NE(d.status.reason().find("palette entry beyond the stream"), std::string::npos)
-      << d.status.reason();
-}
-
-TEST(DecodePicture, PaletteIsReadAgainAfterALaterTileHeaderIsConverted) {
+TEST(DecodePicture, PixelValuesReadTheStreamBytesTheirPaletteEntryNames) {
+  // With one palette entry, entry 1 is the first tile header's bytes 0 to 3
+  // and the entries past it the bytes that follow, each read as the decode
+  // has left it: bytes 1 to 3 are red, green and blue.
+  Bytes byte_zero = OnePixel8({{10, 20, 30}}, 0);
+  byte_zero[16] = 0x99;
   // Entry 6 is the second tile's header bytes 0 to 3: the first tile reads
   // them as the file has them, the second after its header was converted.
-  Decoded d = Decode(
+  const Bytes later_header =
       BuildPictureStream({.tile_width = 1,
                           .tile_height = 1,
                           .tiles_across = 2,
@@ -207,10 +171,49 @@ TEST(DecodePicture, PaletteIsReadAgainAfterALaterTileHeaderIsConverted) {
                           .bits_per_pixel = 8,
                           .palette = {{1, 2, 3}},
                           .tiles = {TileSpec{.row_bytes = 1, .row_count = 1, .data = {6, 0, 0, 0}},
-                                    TileSpec{.row_bytes = 1, .row_count = 1, .data = {6}}}}));
-  ASSERT_TRUE(d.status.ok()) << d.status.reason();
-  EXPECT_EQ(d.picture.Pixel(0, 0), (Rgb{'H', 0x00, 0x01}));
-  EXPECT_EQ(d.picture.Pixel(1, 0), (Rgb{'H', 0x01, 0x00}));
+                                    TileSpec{.row_bytes = 1, .row_count = 1, .data = {6}}}});
+  struct Case {
+    const char* name;
+    Bytes stream;
+    std::vector<Rgb> row;  // row 0 when the decode succeeds
+    const char* reason;    // else why it fails
+  };
+  const std::vector<Case> cases = {
+      {"byte 0 of an entry", byte_zero, {{10, 20, 30}}, nullptr},
+      {"past the palette", OnePixel8({{1, 2, 3}}, 1), {{'H', 0x01, 0x00}}, nullptr},
+      // Entry 5 is the data byte and the three trailer bytes that end the stream.
+      {"last entry inside the stream",
+       OnePixel8({{1, 2, 3}}, 5, {0x0A, 0x0B, 0x0C}),
+       {{0x0A, 0x0B, 0x0C}},
+       nullptr},
+      {"entry starting at the stream's end",
+       OnePixel8({{1, 2, 3}}, 6, {0x0A, 0x0B, 0x0C}),
+       {},
+       "palette entry beyond the stream"},
+      {"entry cut by the stream's end",
+       OnePixel8({{1, 2, 3}}, 5, {0x0A, 0x0B}),
+       {},
+       "palette entry beyond the stream"},
+      {"entry far beyond the stream",
+       OnePixel8({{1, 2, 3}}, 200),
+       {},
+       "palette entry beyond the stream"},
+      {"later tile header", later_header, {{'H', 0x00, 0x01}, {'H', 0x01, 0x00}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Decoded d = Decode(c.stream);
+    if (c.reason) {
+      EXPECT_FALSE(d.status.ok());
+      EXPECT_NE(d.status.reason().find(c.reason), std::string::npos) << d.status.reason();
+      continue;
+    }
+    ASSERT_TRUE(d.status.ok()) << d.status.reason();
+    ASSERT_EQ(d.picture.Width(), static_cast<std::int32_t>(c.row.size()));
+    for (std::size_t x = 0; x < c.row.size(); ++x) {
+      EXPECT_EQ(d.picture.Pixel(static_cast<std::int32_t>(x), 0), c.row[x]) << x;
+    }
+  }
 }
 
 TEST(DecodePicture, SurplusPixelsSpillIntoNextTileOrOffTheEdge) {
@@ -318,12 +321,13 @@ TEST(DecodePicture, LayoutFactsAndStripMove) {
   };
   // A 10 x 4 picture.
   const Case cases[] = {
-      {0x03, 3, 7, true},    // side strip moved first
-      {0x03, 0, 10, false},  // nothing to move
-      {0x02, 3, 1, false},   // strip first alone: rows
-      {0x01, 3, 7, false},   // side strip alone
-      {0x00, 5, -1, false},  // strip larger than the height
-      {0xFF, 3, 7, true},    // the other bits are copied, not read
+      {0x03, 3, 7, true},     // side strip moved first
+      {0x03, 0, 10, false},   // nothing to move
+      {0x02, 3, 1, false},    // strip first alone: rows
+      {0x01, 3, 7, false},    // side strip alone
+      {0x00, 5, -1, false},   // strip larger than the height
+      {0x03, 12, -2, false},  // strip wider than the picture
+      {0xFF, 3, 7, true},     // the other bits are copied, not read
   };
   Bitmap card = fixtures::TestCard(10, 4);
   for (const Case& c : cases) {
@@ -343,18 +347,6 @@ TEST(DecodePicture, LayoutFactsAndStripMove) {
       }
     }
   }
-}
-
-TEST(DecodePicture, StripWiderThanThePictureMovesNothing) {
-  Bitmap card = fixtures::TestCard(10, 2);
-  Decoded d = Decode(fixtures::EncodePicture(card, {.bits_per_pixel = 16,
-                                                    .tile_width = 10,
-                                                    .tile_height = 2,
-                                                    .layout_flags = 3,
-                                                    .strip_size = 12}));
-  ASSERT_TRUE(d.status.ok());
-  EXPECT_EQ(d.extent, -2);
-  EXPECT_EQ(d.picture.Pixel(0, 0), fixtures::Expand565(fixtures::Rgb565(card.Pixel(0, 0))));
 }
 
 TEST(DecodePicture, SizesWithoutTilesAndUndrawnDepths) {
@@ -454,13 +446,6 @@ TEST(DecodePicture, FailuresLeaveTheTargetAndSayWhy) {
     EXPECT_TRUE(d.picture == before) << c.name;
     EXPECT_EQ(d.extent != -12345, c.outputs_written) << c.name;
   }
-}
-
-TEST(DecodePicture, PaletteEntryBeyondTheStreamFails) {
-  // Index 200 points far past the end of this small stream.
-  Decoded d = Decode(OnePixel8({{1, 2, 3}}, 200));
-  EXPECT_FALSE(d.status.ok());
-  EXPECT_NE(d.status.reason().find("palette entry beyond the stream"), std::string::npos);
 }
 
 TEST(DecodePicture, EncodedPicturesOfEveryDepthRoundTrip) {

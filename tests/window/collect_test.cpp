@@ -35,26 +35,25 @@ class CollectTest : public MainFormTest {
 };
 
 TEST_F(CollectTest, CollectListsTheFoldersCapturesEveryTimeWithoutAWord) {
+  // Which files a folder yields, and in what order, is the core's; here one
+  // of each kind shows that the window lists what it yields (databases
+  // first) under the names it yields.
   const fs::path captures = folder / "captures";
   fs::create_directory(captures);
   const fixtures::Bytes stream = fixtures::EncodePicture(fixtures::TestCard(160, 160), {});
-  fixtures::WriteBytes((captures / "QVL0001.PDB").string(), fixtures::WrapAsPdb(stream));
-  fixtures::WriteBytes((captures / "QVL0002.BSV").string(), stream);
-  fixtures::WriteBytes((captures / "QVL0003.PDB").string(),
-                       fixtures::WrapAsPdb(stream, {.creator = {'m', 'e', 'm', 'o'}}));
-  fixtures::WriteBytes((captures / "OTHER.PDB").string(), fixtures::WrapAsPdb(stream));
-  fixtures::WriteBytes((captures / ".QVL0004.PDB").string(), fixtures::WrapAsPdb(stream));
+  fixtures::WriteBytes((captures / "QVL0001.BSV").string(), stream);
+  fixtures::WriteBytes((captures / "QVL0002.PDB").string(), fixtures::WrapAsPdb(stream));
   StartWithFolders({captures.string()}, 0);
 
   form->CollectBtn->click();
-  EXPECT_EQ(ListedTexts(), (Texts{"QVL0001.PDB", "QVL0002.BSV"}));
+  EXPECT_EQ(ListedTexts(), (Texts{"QVL0002.PDB", "QVL0001.BSV"}));
   const std::string base = captures.string() + "/";
-  EXPECT_EQ(FilePaths(), (Texts{base + "QVL0001.PDB", base + "QVL0002.BSV"}));
+  EXPECT_EQ(FilePaths(), (Texts{base + "QVL0002.PDB", base + "QVL0001.BSV"}));
   EXPECT_EQ(form->FileListBox->ItemIndex(), -1);
   EXPECT_EQ(ListButtons(), (std::vector<bool>{false, false, true, true}));
 
   form->CollectBtn->click();
-  EXPECT_EQ(ListedTexts(), (Texts{"QVL0001.PDB", "QVL0002.BSV", "QVL0001.PDB", "QVL0002.BSV"}));
+  EXPECT_EQ(ListedTexts(), (Texts{"QVL0002.PDB", "QVL0001.BSV", "QVL0002.PDB", "QVL0001.BSV"}));
   EXPECT_EQ(Folders(), Texts{captures.string()});
   EXPECT_TRUE(ui.shown.empty());
   EXPECT_TRUE(ui.beeps.empty());

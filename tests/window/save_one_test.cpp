@@ -3,6 +3,7 @@
 #include <QToolButton>
 #include <filesystem>
 
+#include "captions.h"
 #include "form_fixture.h"
 #include "save_expectations.h"
 
@@ -78,7 +79,7 @@ TEST_F(SaveOneTest, OffersTheBmpNameInTheOutputFolderAndCancelChangesNothing) {
       const SavePictureRequest& asked = ui.save_requests.back();
       EXPECT_EQ(asked.initial_folder, out.string());
       EXPECT_EQ(asked.file_name, c.proposed);
-      EXPECT_EQ(asked.filter, "ビットマップ (*.bmp)|*.bmp");
+      EXPECT_EQ(asked.filter, kBitmapFilter);
       EXPECT_EQ(asked.default_extension, "bmp");
       EXPECT_TRUE(FileNamesIn(out).empty());
       EXPECT_EQ(form->FileListBox->ItemIndex(), form->FileListBox->count() - 1);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "captions.h"
 #include "form_fixture.h"
 
 namespace velkaron {
@@ -15,7 +16,7 @@ namespace {
 struct ExpectedControl {
   const char* name;
   int left, top, width, height;  // width 0: the control sizes itself to its text
-  const char* caption;
+  const char* caption;           // nullptr: a language caption (checked below) or none fixed
   bool enabled;
   bool visible;
   int font_pixels;
@@ -25,36 +26,36 @@ struct ExpectedControl {
 const ExpectedControl kControls[] = {
     {"Image1", 18, 15, 320, 480, "", true, true, 12},
     {"Shape1", 17, 14, 322, 482, "", false, true, 12},
-    {"SaveOneBtn", 351, 447, 166, 22, "BMPで保存...", false, true, 12},
-    {"SaveAllBtn", 351, 474, 166, 22, "BMPで全保存", false, true, 12},
-    {"LcPreviewLabel", 127, 1, 92, 12, "プレビュー", true, true, 12},
-    {"LcFilelistLabel", 444, 1, 158, 12, "ファイルリスト", true, true, 12},
-    {"ListClearBtn", 347, 186, 72, 22, "全クリアー...", false, true, 12},
-    {"LcCurSaveFolderLabel", 350, 354, 0, 0, "カレントセーブフォルダー：", true, true, 11},
+    {"SaveOneBtn", 351, 447, 166, 22, nullptr, false, true, 12},
+    {"SaveAllBtn", 351, 474, 166, 22, nullptr, false, true, 12},
+    {"LcPreviewLabel", 127, 1, 92, 12, nullptr, true, true, 12},
+    {"LcFilelistLabel", 444, 1, 158, 12, nullptr, true, true, 12},
+    {"ListClearBtn", 347, 186, 72, 22, nullptr, false, true, 12},
+    {"LcCurSaveFolderLabel", 350, 354, 0, 0, nullptr, true, true, 11},
     {"SpeedButton4", 666, 369, 20, 22, "...", true, true, 12},
     {"LcJpMemo2Label", 3, 503, 0, 0, nullptr, true, true, 13},
     {"LcJpMemo1Label", 2, 502, 0, 0, nullptr, true, true, 13},
-    {"OneClearBtn", 423, 186, 64, 22, "クリアー", false, true, 12},
+    {"OneClearBtn", 423, 186, 64, 22, nullptr, false, true, 12},
     {"SpeedButton1", 633, -1, 62, 15, "About...", true, true, 12},
-    {"LcOptionLabel", 350, 408, 0, 0, "オプション：", true, true, 11},
-    {"LcOneTouchCollLabel", 350, 217, 0, 0, "ワンタッチ収集フォルダー：", true, true, 11},
-    {"AddCollectListBtn", 473, 212, 98, 19, "[フォルダー追加...]", true, true, 11},
-    {"CollectBtn", 405, 256, 231, 22, "上のフォルダーから収集", false, true, 12},
-    {"DeleteCollectListBtn", 572, 212, 119, 19, "[表示中項目削除...]", false, true, 11},
+    {"LcOptionLabel", 350, 408, 0, 0, nullptr, true, true, 11},
+    {"LcOneTouchCollLabel", 350, 217, 0, 0, nullptr, true, true, 11},
+    {"AddCollectListBtn", 473, 212, 98, 19, nullptr, true, true, 11},
+    {"CollectBtn", 405, 256, 231, 22, nullptr, false, true, 12},
+    {"DeleteCollectListBtn", 572, 212, 119, 19, nullptr, false, true, 11},
     {"LcEnMemo2Label", 20, 497, 523, 33, nullptr, true, false, 13},
     {"LcEnMemo1Label", 19, 496, 523, 33, nullptr, true, false, 13},
     {"ListBox1", 347, 14, 329, 170, "", true, true, 12},
-    {"ExitBtn", 636, 491, 62, 25, "終了", true, true, 12},
+    {"ExitBtn", 636, 491, 62, 25, nullptr, true, true, 12},
     {"Edit1", 408, 370, 254, 20, nullptr, true, true, 12},  // the output folder read at start
-    {"SaveAfterClearCB", 521, 445, 172, 17, "保存したらクリアー", true, true, 12},
+    {"SaveAfterClearCB", 521, 445, 172, 17, nullptr, true, true, 12},
     {"GroupBox1", 409, 395, 253, 47, "", true, true, 12},
     {"Bevel1", 165, 8, 18, 18, "", true, true, 12},
     {"FrameColorShape", 167, 10, 15, 15, "", true, true, 12},
-    {"SaveOnFrameCB", 4, 10, 97, 17, "保存時に枠付け", true, true, 11},
-    {"FrameWithinCB", 103, 9, 56, 17, "内側", true, true, 11},
-    {"SaveOnScrOnlyCB", 4, 26, 139, 17, "スクリーン領域のみ保存", true, true, 11},
+    {"SaveOnFrameCB", 4, 10, 97, 17, nullptr, true, true, 11},
+    {"FrameWithinCB", 103, 9, 56, 17, nullptr, true, true, 11},
+    {"SaveOnScrOnlyCB", 4, 26, 139, 17, nullptr, true, true, 11},
     {"ComboBox1", 405, 232, 287, 20, "", true, true, 12},
-    {"SaveAfterDeleteCB", 521, 462, 171, 17, "保存後にPDBを削除", true, true, 12},
+    {"SaveAfterDeleteCB", 521, 462, 171, 17, nullptr, true, true, 12},
 };
 
 QString CaptionOf(const QWidget* control) {
@@ -82,6 +83,10 @@ TEST_F(MainFormTest, EveryControlStartsWhereWithWhatAndHowTheWindowDesignSays) {
     EXPECT_EQ(!control->isHidden(), expected.visible);
     EXPECT_EQ(control->font().pixelSize(), expected.font_pixels);
   }
+  for (const CaptionPair& pair : kLanguageCaptions) {
+    EXPECT_EQ(CaptionOf(form->findChild<QWidget*>(pair.control)).toStdString(), pair.japanese)
+        << pair.control;
+  }
   EXPECT_EQ(form->windowTitle(), "Velkaron");
   EXPECT_EQ(form->minimumSize(), QSize(700, 524));
   EXPECT_EQ(form->maximumSize(), QSize(700, 524));
@@ -90,7 +95,7 @@ TEST_F(MainFormTest, EveryControlStartsWhereWithWhatAndHowTheWindowDesignSays) {
   EXPECT_EQ(form->CollectFolderCombo->count(), 0);
   for (QCheckBox* box : form->findChildren<QCheckBox*>()) EXPECT_FALSE(box->isChecked());
   EXPECT_EQ(form->FrameColorShape->BrushColor(), QColor(Qt::black));
-  EXPECT_EQ(form->SavePictureDialog.filter, "ビットマップ (*.bmp)|*.bmp");
+  EXPECT_EQ(form->SavePictureDialog.filter, kBitmapFilter);
   EXPECT_EQ(form->SavePictureDialog.default_extension, "bmp");
 }
 

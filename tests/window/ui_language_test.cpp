@@ -2,37 +2,11 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "captions.h"
 #include "form_fixture.h"
 
 namespace velkaron {
 namespace {
-
-struct CaptionPair {
-  const char* control;
-  const char* japanese;
-  const char* english;
-};
-
-const CaptionPair kCaptions[] = {
-    {"LcPreviewLabel", "プレビュー", "Preview"},
-    {"LcFilelistLabel", "ファイルリスト", "File list"},
-    {"LcOneTouchCollLabel", "ワンタッチ収集フォルダー：", "One-touch collect:"},
-    {"LcCurSaveFolderLabel", "カレントセーブフォルダー：", "Current Save Folder:"},
-    {"LcOptionLabel", "オプション：", "Option:"},
-    {"ListClearBtn", "全クリアー...", "All Clear..."},
-    {"OneClearBtn", "クリアー", "Clear"},
-    {"AddCollectListBtn", "[フォルダー追加...]", "[Add Folder...]"},
-    {"DeleteCollectListBtn", "[表示中項目削除...]", "[Delete display Folder...]"},
-    {"CollectBtn", "上のフォルダーから収集", "Collect Folder Contents !"},
-    {"SaveOnFrameCB", "保存時に枠付け", "Frame attach."},
-    {"FrameWithinCB", "内側", "Inside"},
-    {"SaveOnScrOnlyCB", "スクリーン領域のみ保存", "Confine to screen area"},
-    {"SaveOneBtn", "BMPで保存...", "It saves by BMP..."},
-    {"SaveAllBtn", "BMPで全保存", "All are saved by BMP"},
-    {"SaveAfterClearCB", "保存したらクリアー", "Clear, when saving."},
-    {"SaveAfterDeleteCB", "保存後にPDBを削除", "Delete 'PDB', whe saving."},
-    {"ExitBtn", "終了", "Exit"},
-};
 
 constexpr const char* kJapaneseHint =
     "画像を確認/変換保存したい「.PDB」ファイルをウインドウ上にドラッグ＆ドロップしてください。"
@@ -58,7 +32,7 @@ TEST_F(MainFormTest, LanguageFollowsTheSystemAndIsSwappedByCtrlHeldAtStart) {
                  << "system Japanese " << c.system_japanese << ", Ctrl " << c.ctrl_held);
     Start(c.system_japanese, c.ctrl_held);
     EXPECT_EQ(JapaneseUi(), c.japanese);
-    for (const CaptionPair& pair : kCaptions) {
+    for (const CaptionPair& pair : kLanguageCaptions) {
       EXPECT_EQ(CaptionOf(form->findChild<QWidget*>(pair.control)),
                 c.japanese ? pair.japanese : pair.english)
           << pair.control;
@@ -73,7 +47,7 @@ TEST_F(MainFormTest, LanguageFollowsTheSystemAndIsSwappedByCtrlHeldAtStart) {
     EXPECT_EQ(form->windowTitle(), "Velkaron");
     EXPECT_EQ(form->AboutBtn->text(), "About...");
     EXPECT_EQ(form->OutputFolderBtn->text(), "...");
-    EXPECT_EQ(form->SavePictureDialog.filter, "ビットマップ (*.bmp)|*.bmp");
+    EXPECT_EQ(form->SavePictureDialog.filter, kBitmapFilter);
   }
 }
 
