@@ -1,0 +1,422 @@
+// The page: gathers files (pickers, drops of files and folders), keeps the
+// list, shows the preview, and hands every conversion to the worker.
+import { ChooseLanguage, Language, Reason, SetLanguage, T } from './i18n.js';
+
+// Larger files cannot be captures; they are refused before being read.
+const kMaxFileBytes = 64 * 1024 * 1024;
+const kTooLarge = 6;
+const kUnreadable = 3;
+const kCaptureName = /\.(pdb|bsv)$/i;
+const kOptionsKey = 'velkaron.options';
+const kLanguageKey = 'velkaron.language';
+
+const $ = (id) => document.getElementById(id);
+const list = $('list');
+const rows = new Map();
+let nextId = 1;
+let selected = null;
+let gen = 0;
+let batch = { total: 0, done: 0 };
+let zipUrl = null;
+
+const worker = new Worker('worker.js', { type: 'module' });
+
+// Options ------------------------------------------------------------------
+
+function ReadOptions() {
+  return {
+    screenOnly: $('screen-only').checked,
+    frame: $('frame').value,
+    frameColor: $('frame-color').value,
+    format: $('format').value,
+  };
+}
+
+function RestoreOptions() {
+  let saved = {};
+  try {
+    saved = JSON.parse(localStorage.getItem(kOptionsKey) || '{}');
+  } catch {
+    saved = {};
+  }
+  $('screen-only').checked = saved.screenOnly === true;
+  if (['none', 'inside', 'around'].includes(saved.frame)) $('frame').value = saved.frame;
+  if (/^#[0-9a-f]{6}$/i.test(saved.frameColor || '')) $('frame-color').value = saved.frameColor;
+  if (['bmp', 'png'].includes(saved.format)) $('format').value = saved.format;
+}
+
+function OptionsChanged() {
+  const options = ReadOptions();
+  localStorage.setItem(kOptionsKey, JSON.stringify(options));
+  // Every capture is converted again with the new options; results of the
+  // old ones that are still on their way are dropped.
+  gen += 1;
+  const jobs = [];
+  for (const row of rows.values()) {
+    if (row.code === kTooLarge) continue;
+    ClearOutput(row);
+    row.state = 'pending';
+    RenderRow(row);
+    jobs.push({ id: row.id, file: row.file, name: row.name });
+  }
+  StartBatch(jobs.length, true);
+  worker.postMessage({ type: 'convert', replace: true, gen, jobs, options });
+  if (selected) ShowPreview(rows.get(selected));
+}
+
+// Adding files -------------------------------------------------------------
+
+// files: [{ file, fromFolder }]. Files found in a folder are taken only
+// when their name is a capture's; files chosen one by one are all listed.
+function AddFiles(files) {
+  const jobs = [];
+  for (const { file, fromFolder } of files) {
+    if (fromFolder && !kCaptureName.test(file.name)) continue;
+    const row = { id: nextId++, file, name: file.name, state: 'pending' };
+    rows.set(row.id, row);
+    CreateRow(row);
+    if (file.size > kMaxFileBytes) {
+      Fail(row, kTooLarge, '', (file.size / (1024 * 1024)).toFixed(0));
+      continue;
+    }
+    jobs.push({ id: row.id, file, name: row.name });
+  }
+  UpdateButtons();
+  if (jobs.length === 0) {
+    Summarise();
+    return;
+  }
+  StartBatch(jobs.length, false);
+  worker.postMessage({ type: 'convert', replace: false, gen, jobs, options: ReadOptions() });
+}
+
+function FromInput(input, fromFolder) {
+  AddFiles([...input.files].map((file) => ({ file, fromFolder })));
+  input.value = '';
+}
+
+// A dropped folder is read through its entries, subfolders included.
+async function ReadFolder(directory, into) {
+  const reader = directory.createReader();
+  for (;;) {
+    const batchOfEntries = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+    if (batchOfEntries.length === 0) break;
+    for (const entry of batchOfEntries) {
+      if (entry.isDirectory) await ReadFolder(entry, into);
+      else if (entry.isFile && kCaptureName.test(entry.name)) {
+        into.push({ file: await new Promise((resolve, reject) => entry.file(resolve, reject)), fromFolder: true });
+      }
+    }
+  }
+}
+
+async function Dropped(dataTransfer) {
+  // Entries must be taken before the first wait, while the drop lasts.
+  const items = [...dataTransfer.items].filter((item) => item.kind === 'file');
+  const taken = items.map((item) => ({ entry: item.webkitGetAsEntry ? item.webkitGetAsEntry() : null, file: item.getAsFile() }));
+  const files = [];
+  for (const { entry, file } of taken) {
+    if (entry && entry.isDirectory) {
+      try {
+        await ReadFolder(entry, files);
+      } catch {
+        // An unreadable folder adds what was found before it.
+      }
+    } else if (file) {
+      files.push({ file, fromFolder: false });
+    }
+  }
+  AddFiles(files);
+}
+
+// The list -----------------------------------------------------------------
+
+function CreateRow(row) {
+  const li = document.createElement('li');
+  li.className = 'capture';
+  li.dataset.name = row.name;
+  li.dataset.id = String(row.id);
+  li.innerHTML = `<canvas class="thumb" width="1" height="1" aria-hidden="true"></canvas>
+    <div class="meta"><button type="button" class="name"></button>
+    <p class="facts"></p><p class="state"></p></div>
+    <div class="row-actions"><button type="button" class="remove"></button></div>`;
+  li.querySelector('.name').textContent = row.name;
+  li.querySelector('.name').addEventListener('click', () => Select(row.id));
+  li.querySelector('.remove').addEventListener('click', () => Remove(row.id));
+  row.li = li;
+  list.append(li);
+  RenderRow(row);
+}
+
+function RenderRow(row) {
+  const li = row.li;
+  li.dataset.state = row.state;
+  li.setAttribute('aria-busy', row.state === 'pending' ? 'true' : 'false');
+  const name = li.querySelector('.name');
+  name.setAttribute('aria-label', T('show', row.name));
+  name.setAttribute('aria-pressed', selected === row.id ? 'true' : 'false');
+  li.querySelector('.facts').textContent = row.facts ? T('facts', row.facts) : '';
+  li.querySelector('.facts').title = row.info || '';
+  const state = li.querySelector('.state');
+  if (row.state === 'failed') {
+    state.textContent = Reason(row.code, row.reasonValue);
+    if (row.detail) {
+      const detail = document.createElement('span');
+      detail.className = 'detail';
+      detail.textContent = ' ' + T('detail', row.detail);
+      state.append(detail);
+    }
+  } else {
+    state.textContent = row.state === 'ready' ? T('ready') : T('pending');
+  }
+  const remove = li.querySelector('.remove');
+  remove.textContent = T('remove');
+  remove.setAttribute('aria-label', T('removeLabel', row.name));
+  let link = li.querySelector('a.download');
+  if (row.state === 'ready') {
+    if (!link) {
+      link = document.createElement('a');
+      link.className = 'download button';
+      li.querySelector('.row-actions').prepend(link);
+    }
+    link.href = row.url;
+    link.download = row.outName;
+    link.textContent = T('download');
+    link.setAttribute('aria-label', T('downloadLabel', row.outName));
+  } else if (link) {
+    link.remove();
+  }
+}
+
+function DrawThumb(row, thumb) {
+  const canvas = row.li.querySelector('canvas');
+  canvas.width = thumb.width;
+  canvas.height = thumb.height;
+  canvas.getContext('2d').putImageData(new ImageData(thumb.data, thumb.width, thumb.height), 0, 0);
+}
+
+function ClearOutput(row) {
+  if (row.url) URL.revokeObjectURL(row.url);
+  row.url = null;
+  row.output = null;
+}
+
+function Fail(row, code, detail, value) {
+  row.state = 'failed';
+  row.code = code;
+  row.detail = detail || '';
+  row.reasonValue = value;
+  RenderRow(row);
+}
+
+function Remove(id) {
+  const row = rows.get(id);
+  if (!row) return;
+  const next = row.li.nextElementSibling || row.li.previousElementSibling;
+  ClearOutput(row);
+  row.li.remove();
+  rows.delete(id);
+  if (selected === id) ShowPreview(null);
+  // Keyboard users land on the next row rather than at the page's top.
+  if (next) next.querySelector('.name').focus();
+  else list.focus();
+  UpdateButtons();
+  Summarise();
+}
+
+function RemoveAll() {
+  for (const row of rows.values()) ClearOutput(row);
+  rows.clear();
+  list.replaceChildren();
+  gen += 1;
+  worker.postMessage({ type: 'convert', replace: true, gen, jobs: [], options: ReadOptions() });
+  batch = { total: 0, done: 0 };
+  $('progress-box').hidden = true;
+  ShowPreview(null);
+  UpdateButtons();
+  $('status').textContent = '';
+  list.focus();
+}
+
+function UpdateButtons() {
+  const anyReady = [...rows.values()].some((row) => row.state === 'ready');
+  $('download-all').disabled = !anyReady || batch.done < batch.total;
+  $('remove-all').disabled = rows.size === 0;
+  $('empty').hidden = rows.size > 0;
+}
+
+function Summarise() {
+  let ready = 0;
+  let failed = 0;
+  for (const row of rows.values()) {
+    if (row.state === 'ready') ready += 1;
+    else if (row.state === 'failed') failed += 1;
+  }
+  $('status').textContent = rows.size ? T('summary', ready, failed) : '';
+}
+
+// Progress -----------------------------------------------------------------
+
+function StartBatch(count, replace) {
+  batch = replace ? { total: count, done: 0 } : { total: batch.total - batch.done + count, done: 0 };
+  if (batch.total === 0) return;
+  $('progress-box').hidden = false;
+  $('progress').max = batch.total;
+  $('progress').value = 0;
+  $('status').textContent = T('working', 0, batch.total);
+  UpdateButtons();
+}
+
+function Progress() {
+  batch.done += 1;
+  $('progress').value = batch.done;
+  $('progress').setAttribute('aria-valuetext', T('working', batch.done, batch.total));
+  if (batch.done >= batch.total) {
+    $('progress-box').hidden = true;
+    Summarise();
+    UpdateButtons();
+    document.body.dataset.busy = 'false';
+  } else {
+    document.body.dataset.busy = 'true';
+  }
+}
+
+// Preview ------------------------------------------------------------------
+
+function Select(id) {
+  const previous = selected;
+  selected = id;
+  if (previous && rows.has(previous)) RenderRow(rows.get(previous));
+  const row = rows.get(id);
+  for (const li of list.children) li.classList.toggle('selected', li === row.li);
+  RenderRow(row);
+  ShowPreview(row);
+}
+
+function ShowPreview(row) {
+  const figure = $('preview-figure');
+  const image = $('preview-image');
+  if (!row) selected = null;
+  if (!row || row.state !== 'ready') {
+    figure.hidden = true;
+    image.removeAttribute('src');
+    $('preview-empty').hidden = false;
+    $('preview-empty').textContent = row && row.state === 'failed' ? Reason(row.code, row.reasonValue) : T('previewEmpty');
+    return;
+  }
+  image.onload = () => {
+    const caption = T('previewOf', row.outName, image.naturalWidth, image.naturalHeight);
+    image.alt = caption;
+    $('preview-caption').textContent = caption;
+  };
+  image.src = row.url;
+  figure.hidden = false;
+  $('preview-empty').hidden = true;
+}
+
+// The worker's answers -----------------------------------------------------
+
+worker.onmessage = (event) => {
+  const message = event.data;
+  if (message.type === 'result') {
+    const row = rows.get(message.id);
+    if (message.gen !== gen) return;
+    Progress();
+    if (!row) return;
+    row.facts = message.facts;
+    row.info = message.info;
+    if (message.code !== 0) {
+      Fail(row, message.code, message.code === kUnreadable || message.code > 3 ? message.detail : '');
+    } else {
+      row.state = 'ready';
+      row.output = message.output;
+      row.outName = message.outName;
+      row.url = URL.createObjectURL(message.output);
+      DrawThumb(row, message.thumb);
+      RenderRow(row);
+      if (selected === row.id) ShowPreview(row);
+    }
+  } else if (message.type === 'zip-progress') {
+    $('status').textContent = T('zipping', message.done, message.total);
+  } else if (message.type === 'zip') {
+    $('download-all').disabled = false;
+    if (message.error) {
+      $('status').textContent = T('zipFailed');
+      return;
+    }
+    if (zipUrl) URL.revokeObjectURL(zipUrl);
+    zipUrl = URL.createObjectURL(message.blob);
+    const link = document.createElement('a');
+    link.href = zipUrl;
+    link.download = 'velkaron.zip';
+    link.hidden = true;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    $('status').textContent = T('zipReady', 'velkaron.zip');
+  } else if (message.type === 'fatal') {
+    $('status').textContent = T('fatal');
+  }
+};
+
+function DownloadAll() {
+  const entries = [];
+  for (const row of rows.values()) {
+    if (row.state === 'ready') entries.push({ name: row.name, blob: row.output });
+  }
+  if (entries.length === 0) return;
+  $('download-all').disabled = true;
+  $('status').textContent = T('zipping', 0, entries.length);
+  worker.postMessage({ type: 'zip', entries, format: $('format').value });
+}
+
+// Language -----------------------------------------------------------------
+
+function ApplyLanguage(lang) {
+  SetLanguage(lang);
+  $('language').lang = lang === 'ja' ? 'en' : 'ja';
+  for (const row of rows.values()) RenderRow(row);
+  if (selected) ShowPreview(rows.get(selected));
+  else ShowPreview(null);
+  if (batch.done >= batch.total) Summarise();
+}
+
+// Wiring -------------------------------------------------------------------
+
+RestoreOptions();
+ApplyLanguage(ChooseLanguage(localStorage.getItem(kLanguageKey), navigator.languages));
+UpdateButtons();
+
+$('files').addEventListener('change', () => FromInput($('files'), false));
+$('folder').addEventListener('change', () => FromInput($('folder'), true));
+for (const id of ['screen-only', 'frame', 'frame-color', 'format']) $(id).addEventListener('change', OptionsChanged);
+$('download-all').addEventListener('click', DownloadAll);
+$('remove-all').addEventListener('click', RemoveAll);
+$('language').addEventListener('click', () => {
+  const lang = Language() === 'ja' ? 'en' : 'ja';
+  localStorage.setItem(kLanguageKey, lang);
+  ApplyLanguage(lang);
+});
+
+// Files and folders may be dropped anywhere on the page.
+const overlay = $('drop-overlay');
+const carriesFiles = (event) => event.dataTransfer && [...event.dataTransfer.types].includes('Files');
+document.addEventListener('dragover', (event) => {
+  if (!carriesFiles(event)) return;
+  event.preventDefault();
+  event.dataTransfer.dropEffect = 'copy';
+  overlay.hidden = false;
+});
+document.addEventListener('dragleave', (event) => {
+  if (!event.relatedTarget) overlay.hidden = true;
+});
+document.addEventListener('drop', (event) => {
+  if (!carriesFiles(event)) return;
+  event.preventDefault();
+  overlay.hidden = true;
+  Dropped(event.dataTransfer);
+});
+
+if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  navigator.serviceWorker.register('sw.js').catch(() => {});
+}

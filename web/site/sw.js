@@ -1,0 +1,26 @@
+// Keeps the page's own files so that it opens and converts offline. The
+// cache's name changes with every build of the site.
+const kCache = 'velkaron-@VERSION@';
+const kFiles = [
+  './', 'index.html', 'style.css', 'app.js', 'i18n.js', 'bmp.js', 'worker.js', 'velkaron.js',
+  'velkaron.wasm', 'vendor/fflate.js', 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png',
+];
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles)).then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(caches.keys()
+    .then((names) => Promise.all(names.filter((name) => name !== kCache).map((name) => caches.delete(name))))
+    .then(() => self.clients.claim()));
+});
+
+// The cached copy first, the network only for what is not cached.
+self.addEventListener('fetch', (event) => {
+  const url = new URL(event.request.url);
+  if (event.request.method !== 'GET' || url.origin !== self.location.origin) return;
+  event.respondWith(caches.open(kCache)
+    .then((cache) => cache.match(event.request, { ignoreSearch: true }))
+    .then((hit) => hit || fetch(event.request)));
+});
