@@ -321,8 +321,10 @@ worker.onmessage = (event) => {
   if (message.type === 'result') {
     const row = rows.get(message.id);
     if (message.gen !== gen) return;
-    Progress();
-    if (!row) return;
+    if (!row) {
+      Progress();
+      return;
+    }
     row.facts = message.facts;
     row.info = message.info;
     if (message.code !== 0) {
@@ -336,6 +338,7 @@ worker.onmessage = (event) => {
       RenderRow(row);
       if (selected === row.id) ShowPreview(row);
     }
+    Progress();
   } else if (message.type === 'zip-progress') {
     $('status').textContent = T('zipping', message.done, message.total);
   } else if (message.type === 'zip') {

@@ -1,0 +1,331 @@
+// The built site in headless Chromium: files go in through the pickers and
+// through real drops, and what the page offers for download is compared
+// byte for byte with velkaron-convert's files. Every test also checks that
+// no request left the page's origin and that the console stayed clean.
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { basename, join, resolve } from 'node:path';
+import { inflateSync } from 'node:zlib';
+import { after, before, test } from 'node:test';
+import { unzipSync } from 'fflate';
+import { chromium } from 'playwright-core';
+import { StartServer } from '../serve.mjs';
+
+const repo = resolve(import.meta.dirname, '../..');
+const convert = process.env.VELKARON_CONVERT || join(repo, 'build/test/bin/velkaron-convert');
+const makeFixtures = process.env.VELKARON_MAKE_FIXTURES || join(repo, 'build/test/tests/web/velkaron-make-web-fixtures');
+const site = process.env.VELKARON_SITE || join(repo, 'build/web/site');
+const samples = process.env.VELKARON_SAMPLES || join(repo, 'samples');
+const chromiumPath = process.env.VELKARON_CHROMIUM || '/usr/bin/chromium';
+
+let work;
+let fx;
+let server;
+let origin;
+let browser;
+
+before(async () => {
+  work = mkdtempSync(join(tmpdir(), 'velkaron-web-'));
+  fx = join(work, 'fx');
+  execFileSync(makeFixtures, [fx]);
+  // Larger than any capture can be; sparse, so it costs no disk.
+  writeFileSync(join(fx, 'broken/huge.pdb'), '');
+  truncateSync(join(fx, 'broken/huge.pdb'), 65 * 1024 * 1024);
+  server = await StartServer(site);
+  origin = `http://127.0.0.1:${server.address().port}`;
+  browser = await chromium.launch({
+    executablePath: chromiumPath,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+const samplePaths = () => readdirSync(samples).sort().map((name) => join(samples, name));
+const depthPaths = () => readdirSync(join(fx, 'depths')).sort().map((name) => join(fx, 'depths', name));
+
+// A fresh browser profile on the page, recording what must not happen.
+async function Open(locale = 'en-US') {
+  const context = await browser.newContext({ locale, acceptDownloads: true, viewport: { width: 1200, height: 900 } });
+  const problems = [];
+  context.on('request', (request) => {
+    const url = request.url();
+    if (new URL(url).origin !== origin) problems.push(`request to ${url}`);
+  });
+  const page = await context.newPage();
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  await page.goto(`${origin}/`);
+  return { context, page, problems };
+}
+
+async function Close({ context, problems }) {
+  await context.close();
+  assert.deepEqual(problems, []);
+}
+
+async function Settled(page, count) {
+  await page.waitForFunction((n) => {
+    const rows = document.querySelectorAll('.capture');
+    return rows.length === n && !document.querySelector('.capture[data-state=pending]');
+  }, count);
+}
+
+// velkaron-convert's files for the given captures and options, by name.
+function Converted(files, options = {}) {
+  const out = mkdtempSync(join(work, 'out-'));
+  const args = ['-o', out];
+  if (options.screenOnly) args.push('--screen-only');
+  if (options.frame && options.frame !== 'none') args.push(`--frame=${options.frame}`);
+  if (options.color) args.push(`--frame-color=${options.color.slice(1)}`);
+  spawnSync(convert, [...args, ...files]);
+  const written = new Map();
+  for (const name of readdirSync(out)) written.set(name, readFileSync(join(out, name)));
+  return written;
+}
+
+async function SetOptions(page, { screenOnly = false, frame = 'none', color = '#000000', format = 'bmp' }) {
+  await page.setChecked('#screen-only', screenOnly);
+  await page.selectOption('#frame', frame);
+  await page.fill('#frame-color', color);
+  await page.selectOption('#format', format);
+}
+
+async function Download(page, action) {
+  const [download] = await Promise.all([page.waitForEvent('download'), action()]);
+  return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
+}
+
+const Row = (page, name) => page.locator(`.capture[data-name="${name}"]`);
+
+// RGB pixels, top row first, of a 24-bit BMP and of an 8-bit RGB(A) PNG.
+function BmpRgb(bytes) {
+  const width = bytes.readInt32LE(18);
+  const height = bytes.readInt32LE(22);
+  const stride = (width * 3 + 3) & ~3;
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const p = bytes.readUInt32LE(10) + (height - 1 - y) * stride + x * 3;
+      rgb.set([bytes[p + 2], bytes[p + 1], bytes[p]], (y * width + x) * 3);
+    }
+  }
+  return { width, height, rgb };
+}
+
+function PngRgb(bytes) {
+  assert.equal(bytes.toString('latin1', 1, 4), 'PNG');
+  let width = 0, height = 0, channels = 0;
+  const data = [];
+  for (let pos = 8; pos < bytes.length;) {
+    const length = bytes.readUInt32BE(pos);
+    const type = bytes.toString('latin1', pos + 4, pos + 8);
+    const body = bytes.subarray(pos + 8, pos + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      assert.equal(body[8], 8);
+      channels = { 2: 3, 6: 4 }[body[9]];
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    pos += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; ++x) {
+      const value = raw[y * (stride + 1) + 1 + x];
+      const a = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
+      const paeth = () => {
+        const p = a + b - c;
+        const [pa, pb, pc] = [Math.abs(p - a), Math.abs(p - b), Math.abs(p - c)];
+        return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      };
+      const predictor = [0, a, b, (a + b) >> 1, filter === 4 ? paeth() : 0][filter];
+      pixels[y * stride + x] = (value + predictor) & 0xff;
+    }
+  }
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0; i < width * height; ++i) {
+    if (channels === 4) assert.equal(pixels[i * 4 + 3], 255);
+    rgb.set(pixels.subarray(i * channels, i * channels + 3), i * 3);
+  }
+  return { width, height, rgb };
+}
+
+test('BMP downloads equal velkaron-convert files for every depth, cut and frame', async () => {
+  const session = await Open();
+  const { page } = session;
+  const files = [...samplePaths(), ...depthPaths()];
+  await page.setInputFiles('#files', files);
+  await Settled(page, files.length);
+  const cases = [
+    {},
+    { screenOnly: true },
+    { frame: 'inside', color: '#ff8000' },
+    { screenOnly: true, frame: 'around', color: '#2060c0' },
+  ];
+  for (const options of cases) {
+    await SetOptions(page, options);
+    await Settled(page, files.length);
+    const expected = Converted(files, options);
+    assert.equal(expected.size, files.length);
+    for (const file of files) {
+      const got = await Download(page, () => Row(page, basename(file)).locator('a.download').click());
+      const want = basename(file).replace(/\.[^.]*$/, '.BMP');
+      assert.equal(got.name, want);
+      assert.ok(got.bytes.equals(expected.get(want)), `${want} with ${JSON.stringify(options)}`);
+    }
+  }
+  await Close(session);
+});
+
+test('PNG downloads and the preview show the converted picture', async () => {
+  const session = await Open();
+  const { page } = session;
+  const file = join(fx, 'depths/depth8.BSV');
+  const options = { screenOnly: true, frame: 'around', color: '#c02040', format: 'png' };
+  await SetOptions(page, options);
+  await page.setInputFiles('#files', [file]);
+  await Settled(page, 1);
+  const got = await Download(page, () => Row(page, 'depth8.BSV').locator('a.download').click());
+  assert.equal(got.name, 'depth8.PNG');
+  const want = BmpRgb(Converted([file], options).get('depth8.BMP'));
+  const png = PngRgb(got.bytes);
+  assert.deepEqual([png.width, png.height], [want.width, want.height]);
+  assert.ok(png.rgb.equals(want.rgb));
+
+  await Row(page, 'depth8.BSV').locator('.name').click();
+  await page.waitForFunction(() => document.querySelector('#preview-image').naturalWidth > 0);
+  const shown = await page.$eval('#preview-image', (image) => [image.naturalWidth, image.naturalHeight, image.width]);
+  assert.deepEqual(shown, [want.width, want.height, want.width]);
+  await Close(session);
+});
+
+test('the ZIP names captures as one converter run does, and holds its bytes', async () => {
+  const session = await Open();
+  const { page } = session;
+  const files = ['tree/a/X.PDB', 'tree/b/X.pdb', 'tree/b/deeper/x.bsv', 'broken/notes.txt', 'depths/depth1.pdb']
+    .map((name) => join(fx, name));
+  await page.setInputFiles('#files', files);
+  await Settled(page, files.length);
+  const zip = await Download(page, () => page.click('#download-all'));
+  assert.equal(zip.name, 'velkaron.zip');
+  const entries = unzipSync(new Uint8Array(zip.bytes));
+  const expected = Converted(files);
+  assert.deepEqual(Object.keys(entries), ['X.BMP', 'X (2).BMP', 'x (3).BMP', 'depth1.BMP']);
+  for (const [name, bytes] of Object.entries(entries)) {
+    assert.ok(Buffer.from(bytes).equals(expected.get(name)), name);
+  }
+  await Close(session);
+});
+
+test('a chosen folder is searched through and only captures are taken', async () => {
+  const session = await Open();
+  const { page } = session;
+  await page.setInputFiles('#folder', join(fx, 'tree'));
+  await Settled(page, 5);
+  const rows = await page.$$eval('.capture', (els) => els.map((el) => `${el.dataset.name} ${el.dataset.state}`).sort());
+  assert.deepEqual(rows, ['X.PDB ready', 'X.pdb ready', 'broken.pdb failed', 'cut.PDB failed', 'x.bsv ready']);
+  await Close(session);
+});
+
+test('files and folders dropped on the page are added', async () => {
+  const session = await Open();
+  const { page, context } = session;
+  // Chromium's own drag and drop, with files from the disk.
+  const cdp = await context.newCDPSession(page);
+  const data = { items: [], files: [join(fx, 'depths/depth2.bsv'), join(fx, 'tree')], dragOperationsMask: 1 };
+  for (const type of ['dragEnter', 'dragOver', 'drop']) {
+    await cdp.send('Input.dispatchDragEvent', { type, x: 600, y: 700, data });
+  }
+  await Settled(page, 6);
+  const names = await page.$$eval('.capture', (els) => els.map((el) => el.dataset.name).sort());
+  assert.deepEqual(names, ['X.PDB', 'X.pdb', 'broken.pdb', 'cut.PDB', 'depth2.bsv', 'x.bsv']);
+  const got = await Download(page, () => Row(page, 'depth2.bsv').locator('a.download').click());
+  assert.ok(got.bytes.equals(Converted([join(fx, 'depths/depth2.bsv')]).get('depth2.BMP')));
+  await Close(session);
+});
+
+test('broken files show their reason and the batch goes on', async () => {
+  const session = await Open();
+  const { page } = session;
+  const reasons = {
+    'huge.pdb': 'Too large to be a capture (65 MB',
+    'notes.txt': 'only files ending in .pdb or .bsv',
+    'not-capture.pdb': 'not a handheld screen capture',
+    'empty.bsv': 'not a handheld screen capture',
+    'truncated.bsv': 'damaged and cannot be read. Details: tile 2: row data beyond the stream',
+    'bad-tile.pdb': 'damaged and cannot be read. Details: tile 2 has no BH header',
+  };
+  const files = [...Object.keys(reasons).map((name) => join(fx, 'broken', name)), join(fx, 'depths/depth16.pdb')];
+  await page.setInputFiles('#files', files);
+  await Settled(page, files.length);
+  for (const [name, reason] of Object.entries(reasons)) {
+    assert.equal(await Row(page, name).getAttribute('data-state'), 'failed', name);
+    assert.ok((await Row(page, name).locator('.state').textContent()).includes(reason), name);
+    assert.equal(await Row(page, name).locator('a.download').count(), 0, name);
+  }
+  assert.equal(await Row(page, 'depth16.pdb').getAttribute('data-state'), 'ready');
+  assert.match(await page.textContent('#status'), /1 ready, 6 failed/);
+
+  await Row(page, 'notes.txt').getByRole('button', { name: 'Remove notes.txt from the list' }).click();
+  assert.equal(await page.locator('.capture').count(), files.length - 1);
+  await page.click('#remove-all');
+  assert.equal(await page.locator('.capture').count(), 0);
+  await Close(session);
+});
+
+test('Japanese texts for a Japanese browser, a switch to English, and remembered choices', async () => {
+  const session = await Open('ja-JP');
+  const { page } = session;
+  assert.equal(await page.getAttribute('html', 'lang'), 'ja');
+  assert.equal(await page.textContent('#add-title'), 'キャプチャを追加');
+  assert.equal(await page.textContent('label[for=files]'), 'ファイルを選ぶ…');
+  await page.setInputFiles('#files', [join(fx, 'broken/not-capture.pdb'), join(fx, 'depths/depth4.PDB')]);
+  await Settled(page, 2);
+  assert.equal(await Row(page, 'not-capture.pdb').locator('.state').textContent(), 'このファイルは携帯端末の画面キャプチャではありません。');
+  assert.match(await Row(page, 'depth4.PDB').locator('.facts').textContent(), /240 × 160 · 4 ビット\/ピクセル/);
+
+  await SetOptions(page, { screenOnly: true, frame: 'inside', color: '#123456', format: 'png' });
+  await page.click('#language');
+  assert.equal(await page.getAttribute('html', 'lang'), 'en');
+  assert.equal(await page.textContent('#add-title'), 'Add captures');
+  assert.equal(await Row(page, 'not-capture.pdb').locator('.state').textContent(), 'This file is not a handheld screen capture.');
+
+  await page.reload();
+  assert.equal(await page.textContent('#add-title'), 'Add captures');
+  assert.equal(await page.isChecked('#screen-only'), true);
+  assert.equal(await page.inputValue('#frame'), 'inside');
+  assert.equal(await page.inputValue('#frame-color'), '#123456');
+  assert.equal(await page.inputValue('#format'), 'png');
+  await Close(session);
+});
+
+test('after the first visit the page works offline', async () => {
+  const session = await Open();
+  const { page, context } = session;
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  await context.setOffline(true);
+  await page.reload();
+  const file = join(samples, 'QVL0003.BSV');
+  await page.setInputFiles('#files', [file]);
+  await Settled(page, 1);
+  const got = await Download(page, () => Row(page, 'QVL0003.BSV').locator('a.download').click());
+  assert.ok(got.bytes.equals(Converted([file]).get('QVL0003.BMP')));
+  await Close(session);
+});
