@@ -13,6 +13,8 @@ import { unzipSync } from 'fflate';
 import { chromium } from 'playwright-core';
 import { StartServer } from '../serve.mjs';
 
+const axeSource = readFileSync(new URL('../node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
+
 const repo = resolve(import.meta.dirname, '../..');
 const convert = process.env.VELKARON_CONVERT || join(repo, 'build/test/bin/velkaron-convert');
 const makeFixtures = process.env.VELKARON_MAKE_FIXTURES || join(repo, 'build/test/tests/web/velkaron-make-web-fixtures');
@@ -52,8 +54,8 @@ const samplePaths = () => readdirSync(samples).sort().map((name) => join(samples
 const depthPaths = () => readdirSync(join(fx, 'depths')).sort().map((name) => join(fx, 'depths', name));
 
 // A fresh browser profile on the page, recording what must not happen.
-async function Open(locale = 'en-US') {
-  const context = await browser.newContext({ locale, acceptDownloads: true, viewport: { width: 1200, height: 900 } });
+async function Open(locale = 'en-US', extra = {}) {
+  const context = await browser.newContext({ locale, acceptDownloads: true, viewport: { width: 1200, height: 900 }, ...extra });
   const problems = [];
   context.on('request', (request) => {
     const url = request.url();
@@ -328,4 +330,52 @@ test('after the first visit the page works offline', async () => {
   const got = await Download(page, () => Row(page, 'QVL0003.BSV').locator('a.download').click());
   assert.ok(got.bytes.equals(Converted([file]).get('QVL0003.BMP')));
   await Close(session);
+});
+
+test('the keyboard reaches every control in order and works the list', async () => {
+  const session = await Open();
+  const { page } = session;
+  await page.setInputFiles('#files', [join(fx, 'depths/depth1.pdb'), join(fx, 'depths/depth2.bsv')]);
+  await Settled(page, 2);
+  const focused = () => page.evaluate(() => {
+    const el = document.activeElement;
+    return el.id || el.className || el.tagName;
+  });
+  const order = [];
+  for (let i = 0; i < 12; ++i) {
+    await page.keyboard.press('Tab');
+    order.push(await focused());
+  }
+  assert.deepEqual(order, ['skip', 'language', 'files', 'folder', 'screen-only', 'frame', 'frame-color', 'format',
+    'download-all', 'remove-all', 'name', 'download button']);
+  // Back to the row's name: Enter shows it; then its Remove takes the row
+  // away and the focus goes to the next row.
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('#preview-image').naturalWidth > 0);
+  assert.equal(await page.textContent('#preview-caption'), 'depth1.BMP, 160 × 240 pixels');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'remove');
+  await page.keyboard.press('Enter');
+  assert.deepEqual(await page.$$eval('.capture', (els) => els.map((el) => el.dataset.name)), ['depth2.bsv']);
+  assert.equal(await page.evaluate(() => document.activeElement.closest('.capture').dataset.name), 'depth2.bsv');
+  await Close(session);
+});
+
+test('no accessibility faults in either language, with captures listed', async () => {
+  for (const locale of ['en-US', 'ja-JP']) {
+    // The checker is injected as an inline script, which the page's own
+    // policy forbids.
+    const session = await Open(locale, { bypassCSP: true });
+    const { page } = session;
+    await page.setInputFiles('#files', [join(samples, 'QVL0001.PDB'), join(fx, 'broken/notes.txt')]);
+    await Settled(page, 2);
+    await Row(page, 'QVL0001.PDB').locator('.name').click();
+    await page.addScriptTag({ content: axeSource });
+    const violations = await page.evaluate(async () => (await axe.run()).violations
+      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+    assert.deepEqual(violations, [], locale);
+    await Close(session);
+  }
 });
