@@ -47,7 +47,7 @@ const texts = {
     removeLabel: (name) => `Remove ${name} from the list`,
     facts: (f) => [
       `${f.width} × ${f.height}`,
-      `${f.bits} bits per pixel`,
+      f.bits === 1 ? '1 bit per pixel' : `${f.bits} bits per pixel`,
       StripEn(f),
       `screen area ${f.screenWidth} × ${f.screenHeight}`,
     ].join(' · '),
