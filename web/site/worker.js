@@ -7,7 +7,6 @@ import { Zip, ZipDeflate, ZipPassThrough } from './vendor/fflate.js';
 import { bmpPixels } from './bmp.js';
 
 // Outcome numbers shared with the binding and the page.
-const kUnreadable = 3;
 const kReadFailed = 7;
 const kCrashed = 8;
 const kPngFailed = 9;
@@ -33,6 +32,7 @@ function CString(m, text) {
 
 function Convert(m, bytes, name, options) {
   const data = m._malloc(Math.max(1, bytes.length));
+  if (data === 0) return { code: kCrashed };
   const cname = CString(m, name);
   try {
     m.HEAPU8.set(bytes, data);
