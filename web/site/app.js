@@ -177,9 +177,15 @@ function RenderRow(row) {
     if (!link) {
       link = document.createElement('a');
       link.className = 'download button';
+      // The picture's address is made when it is first wanted, so a
+      // thousand pictures do not each hold one from the start.
+      const prepare = () => {
+        link.href = OutputUrl(row);
+      };
+      for (const type of ['click', 'focus', 'pointerenter', 'contextmenu']) link.addEventListener(type, prepare);
       li.querySelector('.row-actions').prepend(link);
     }
-    link.href = row.url;
+    link.href = row.url || '#';
     link.download = row.outName;
     link.textContent = T('download');
     link.setAttribute('aria-label', T('downloadLabel', row.outName));
@@ -195,10 +201,17 @@ function DrawThumb(row, thumb) {
   canvas.getContext('2d').putImageData(new ImageData(thumb.data, thumb.width, thumb.height), 0, 0);
 }
 
+// The BMP bytes or the PNG blob of a ready capture, as an address.
+function OutputUrl(row) {
+  if (!row.url) row.url = URL.createObjectURL(row.blob || new Blob([row.bytes], { type: 'image/bmp' }));
+  return row.url;
+}
+
 function ClearOutput(row) {
   if (row.url) URL.revokeObjectURL(row.url);
   row.url = null;
-  row.output = null;
+  row.bytes = null;
+  row.blob = null;
 }
 
 function Fail(row, code, detail, value) {
@@ -309,7 +322,7 @@ function ShowPreview(row) {
     image.alt = caption;
     $('preview-caption').textContent = caption;
   };
-  image.src = row.url;
+  image.src = OutputUrl(row);
   figure.hidden = false;
   $('preview-empty').hidden = true;
 }
@@ -331,9 +344,9 @@ worker.onmessage = (event) => {
       Fail(row, message.code, message.code === kUnreadable || message.code > 3 ? message.detail : '');
     } else {
       row.state = 'ready';
-      row.output = message.output;
+      row.bytes = message.bytes || null;
+      row.blob = message.blob || null;
       row.outName = message.outName;
-      row.url = URL.createObjectURL(message.output);
       DrawThumb(row, message.thumb);
       RenderRow(row);
       if (selected === row.id) ShowPreview(row);
@@ -365,7 +378,7 @@ worker.onmessage = (event) => {
 function DownloadAll() {
   const entries = [];
   for (const row of rows.values()) {
-    if (row.state === 'ready') entries.push({ name: row.name, blob: row.output });
+    if (row.state === 'ready') entries.push({ name: row.name, bytes: row.bytes, blob: row.blob });
   }
   if (entries.length === 0) return;
   $('download-all').disabled = true;

@@ -11,6 +11,7 @@ const kReadFailed = 7;
 const kCrashed = 8;
 const kPngFailed = 9;
 const kThumbSide = 64;
+const kReadAhead = 8;
 
 let core = null;
 let queue = [];
@@ -67,10 +68,10 @@ async function PngOf(bmp) {
   return canvas.convertToBlob({ type: 'image/png' });
 }
 
-async function Run(job, options) {
+async function Run(job, reading, options) {
   let bytes;
   try {
-    bytes = new Uint8Array(await job.file.arrayBuffer());
+    bytes = new Uint8Array(await reading);
   } catch {
     return { code: kReadFailed };
   }
@@ -85,38 +86,49 @@ async function Run(job, options) {
   }
   if (result.code !== 0) return result;
   const thumb = bmpPixels(result.bmp, kThumbSide);
-  let output;
-  let outName = result.outName;
+  // A BMP goes to the page as its bytes (moved, not copied); a PNG as the
+  // encoder's blob.
+  const answer = { code: 0, facts: result.facts, info: result.info, outName: result.outName, thumb };
   if (options.format === 'png') {
     try {
-      output = await PngOf(result.bmp);
+      answer.blob = await PngOf(result.bmp);
     } catch {
       return { code: kPngFailed, facts: result.facts, info: result.info };
     }
-    outName = outName.replace(/\.BMP$/, '.PNG');
+    answer.outName = answer.outName.replace(/\.BMP$/, '.PNG');
   } else {
-    output = new Blob([result.bmp], { type: 'image/bmp' });
+    answer.bytes = result.bmp.buffer;
   }
-  return { code: 0, facts: result.facts, info: result.info, output, outName, thumb };
+  return answer;
 }
 
 async function Drain() {
   if (running) return;
   running = true;
   while (queue.length > 0) {
-    const { job, options, gen } = queue.shift();
+    // Files are read a few at a time ahead of the conversion: each read
+    // waits on the browser more than on the processor.
+    for (const entry of queue.slice(0, kReadAhead)) {
+      if (!entry.reading && entry.gen === generation) {
+        entry.reading = entry.job.file.arrayBuffer();
+        entry.reading.catch(() => {});
+      }
+    }
+    const { job, options, gen, reading } = queue.shift();
     if (gen !== generation) continue;
-    const result = await Run(job, options);
+    const result = await Run(job, reading, options);
     if (gen !== generation) continue;
-    const transfer = result.thumb ? [result.thumb.data.buffer] : [];
+    const transfer = [];
+    if (result.thumb) transfer.push(result.thumb.data.buffer);
+    if (result.bytes) transfer.push(result.bytes);
     postMessage({ type: 'result', id: job.id, gen, ...result }, transfer);
   }
   running = false;
 }
 
 // The ZIP of the ready captures, named as one converter run names its
-// files. Deflate at its fastest level: the pictures shrink a lot and it
-// stays quick for a thousand of them.
+// files. BMP files are deflated (they shrink to a few per cent); PNG files
+// are stored as they are.
 async function MakeZip(entries, format) {
   const m = await Core();
   m._velkaron_names_reset();
@@ -131,14 +143,14 @@ async function MakeZip(entries, format) {
     });
     (async () => {
       let n = 0;
-      for (const { name, blob } of entries) {
+      for (const { name, bytes, blob } of entries) {
         const cname = CString(m, name);
         let outName = m.UTF8ToString(m._velkaron_names_next(cname));
         m._free(cname);
         if (format === 'png') outName = outName.replace(/\.BMP$/, '.PNG');
-        const file = format === 'png' ? new ZipPassThrough(outName) : new ZipDeflate(outName, { level: 1 });
+        const file = format === 'png' ? new ZipPassThrough(outName) : new ZipDeflate(outName, { level: 6 });
         zip.add(file);
-        file.push(new Uint8Array(await blob.arrayBuffer()), true);
+        file.push(new Uint8Array(bytes || (await blob.arrayBuffer())), true);
         if (++n % 50 === 0) postMessage({ type: 'zip-progress', done: n, total: entries.length });
       }
       zip.end();
