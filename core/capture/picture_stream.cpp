@@ -10,6 +10,12 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define VELKARON_SSSE3_ROWS 1
+#define VELKARON_SSSE3_TARGET __attribute__((target("ssse3")))
+#elif defined(__wasm_simd128__) && defined(__SSSE3__)
+// WebAssembly SIMD runs the same SSSE3 code through Emscripten's header.
+#include <tmmintrin.h>
+#define VELKARON_SSSE3_ROWS 1
+#define VELKARON_SSSE3_TARGET
 #endif
 
 namespace velkaron {
@@ -85,9 +91,8 @@ inline void PutRun(std::uint8_t* out, std::int64_t count, PixelAt pixel_at) {
 #ifdef VELKARON_SSSE3_ROWS
 // Expands 16-bit pixels eight at a time (16 bytes in, 24 bytes out) and
 // returns how many it did; the caller draws the rest.
-__attribute__((target("ssse3"))) std::int64_t ExpandRow565Ssse3(const std::uint8_t* data,
-                                                                std::int64_t pixels,
-                                                                std::uint8_t* out) {
+VELKARON_SSSE3_TARGET std::int64_t ExpandRow565Ssse3(const std::uint8_t* data, std::int64_t pixels,
+                                                     std::uint8_t* out) {
   const __m128i swap = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
   // Blue/green pairs and reds into B G R order: first 16 bytes, then 8.
   const __m128i bg_low = _mm_setr_epi8(0, 1, -1, 2, 3, -1, 4, 5, -1, 6, 7, -1, 8, 9, -1, 10);
@@ -118,8 +123,12 @@ __attribute__((target("ssse3"))) std::int64_t ExpandRow565Ssse3(const std::uint8
 }
 
 bool HasSsse3() {
+#ifdef __wasm_simd128__
+  return true;
+#else
   static const bool has = __builtin_cpu_supports("ssse3");
   return has;
+#endif
 }
 #endif
 
