@@ -15,3 +15,4 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/captures"
 "$build/bench/velkaron-make-bench-captures" "$count" "$work/captures"
 node bench/web_browser.mjs build/web/site "$work/captures" "$count"
+printf 'load average: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
