@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -143,20 +144,23 @@ TEST(ConvertCli, SkipsWhatIsNotACaptureAndSaysWhy) {
   fixtures::WriteBytes(dir / "plain.bsv", {'n', 'o'});
   fixtures::WriteBytes(dir / "short.bsv", {'B', 'D'});
   fs::create_directory(dir.path() / "folder.pdb");
+  ASSERT_EQ(mkfifo((dir / "pipe.PDB").c_str(), 0600), 0);  // never waited on
+  fixtures::WriteBytes(dir / "caf\xE9.pdb", fixtures::WrapAsPdb(Stream(16, 16)));
   const RunResult r = Convert(dir, {"notes.txt", "good.pdb", "other.pdb", "plain.bsv", "short.bsv",
-                                    "folder.pdb", "gone.pdb"});
+                                    "folder.pdb", "gone.pdb", "pipe.PDB", "caf\xE9.pdb"});
   EXPECT_EQ(r.status, 1);
   for (const char* line :
        {"notes.txt: not a .pdb or .bsv file", "other.pdb: not a capture database",
         "plain.bsv: not a capture stream", "short.bsv: stream shorter than a picture header",
-        "folder.pdb: is a folder", "gone.pdb: no such file"}) {
+        "folder.pdb: is a folder", "gone.pdb: no such file", "pipe.PDB: not a regular file"}) {
     EXPECT_NE(r.err.find(std::string("velkaron-convert: ") + line), std::string::npos)
         << line << "\n"
         << r.err;
   }
   EXPECT_TRUE(fs::exists(dir.path() / "good.BMP"));
+  EXPECT_TRUE(fs::exists(dir.path() / "caf\xE9.BMP"));  // a Latin-1 name is a name
   EXPECT_FALSE(fs::exists(dir.path() / "short.BMP"));
-  EXPECT_NE(r.out.find("1 file converted, 6 failed"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("2 files converted, 7 failed"), std::string::npos) << r.out;
 }
 
 TEST(ConvertCli, SameNamesInOneRunAreNumberedAndSourcesDeletedOnlyWhenWritten) {
