@@ -20,17 +20,6 @@ void Write(const std::string& name, const Bytes& bytes) {
   WriteBytes(path.string(), bytes);
 }
 
-// A 6 x 6 x 6 colour cube, for 8-bit pictures in colour.
-std::vector<Rgb> ColourCube() {
-  std::vector<Rgb> palette;
-  for (int r = 0; r < 6; ++r)
-    for (int g = 0; g < 6; ++g)
-      for (int b = 0; b < 6; ++b)
-        palette.push_back(Rgb{static_cast<std::uint8_t>(r * 51), static_cast<std::uint8_t>(g * 51),
-                              static_cast<std::uint8_t>(b * 51)});
-  return palette;
-}
-
 Bytes Picture(int width, int height, const EncodeOptions& options, const char* label) {
   Bitmap card = TestCard(width, height);
   DrawText(card, 6, 20, label, Rgb{0, 0, 0});
