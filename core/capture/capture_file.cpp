@@ -14,6 +14,23 @@ namespace velkaron {
 
 namespace {
 
+// Capture bytes held in memory; the span must outlive the object.
+class MemoryCaptureBytes : public CaptureBytes {
+ public:
+  explicit MemoryCaptureBytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::uint64_t Size() const override { return bytes_.size(); }
+  std::size_t ReadAt(std::uint64_t position, std::uint8_t* into, std::size_t count) const override {
+    if (position >= bytes_.size()) return 0;
+    const std::size_t got =
+        static_cast<std::size_t>(std::min<std::uint64_t>(count, bytes_.size() - position));
+    std::memcpy(into, bytes_.data() + position, got);
+    return got;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
 // Capture bytes read from an open regular file.
 class FileCaptureBytes : public CaptureBytes {
  public:
@@ -171,15 +188,6 @@ Status CheckOffered(std::string_view name, const Source& open) {
 
 }  // namespace
 
-std::size_t MemoryCaptureBytes::ReadAt(std::uint64_t position, std::uint8_t* into,
-                                       std::size_t count) const {
-  if (position >= bytes_.size()) return 0;
-  const std::size_t got =
-      static_cast<std::size_t>(std::min<std::uint64_t>(count, bytes_.size() - position));
-  std::memcpy(into, bytes_.data() + position, got);
-  return got;
-}
-
 std::optional<CaptureKind> OfferedKindOf(std::string_view name) {
   const std::string extension = ExtractFileExt(name);
   if (SameText(extension, ".PDB")) return CaptureKind::kPalmDatabase;
@@ -273,14 +281,6 @@ bool IsPictureBsv(const std::string& path) {
   Status ignored = Status::Ok();
   const auto file = OpenCaptureFile(path, ignored);
   return file && HoldsPictureStream(*file);
-}
-
-bool IsPicturePdb(std::span<const std::uint8_t> bytes) {
-  return HoldsPictureDatabase(MemoryCaptureBytes(bytes));
-}
-
-bool IsPictureBsv(std::span<const std::uint8_t> bytes) {
-  return HoldsPictureStream(MemoryCaptureBytes(bytes));
 }
 
 Status CheckDroppedFile(const std::string& path) {

@@ -48,17 +48,6 @@ class CaptureBytes {
                              std::size_t count) const = 0;
 };
 
-// Capture bytes held in memory; the span must outlive the object.
-class MemoryCaptureBytes : public CaptureBytes {
- public:
-  explicit MemoryCaptureBytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  std::uint64_t Size() const override { return bytes_.size(); }
-  std::size_t ReadAt(std::uint64_t position, std::uint8_t* into, std::size_t count) const override;
-
- private:
-  std::span<const std::uint8_t> bytes_;
-};
-
 // Converts the numeric fields of the first 80 bytes of a database in place.
 void SwapPdbHeader(std::uint8_t* header);
 
@@ -92,8 +81,6 @@ Status LoadCapture(std::span<const std::uint8_t> bytes, std::string_view name, B
 // anything but a regular file, which is looked at without blocking.
 bool IsPicturePdb(const std::string& path);
 bool IsPictureBsv(const std::string& path);
-bool IsPicturePdb(std::span<const std::uint8_t> bytes);
-bool IsPictureBsv(std::span<const std::uint8_t> bytes);
 
 // The check a dropped file goes through: a name ending in ".pdb" (any case)
 // must hold a capture database, one ending in ".bsv" a capture stream.
