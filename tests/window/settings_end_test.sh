@@ -12,12 +12,17 @@ if [ -z "${SETTINGS_END_INSIDE_XVFB:-}" ]; then
 fi
 
 # The settings file lies beside the program, so the program gets a folder of
-# its own (a copy: a link would lead back to the build folder).
-workdir=$(mktemp -d)
+# its own (a copy: a link would lead back to the build folder). Its name is
+# Latin-1, not UTF-8, as names from older systems are: the program must find
+# its folder and keep every path in its settings byte for byte.
+export LC_ALL=C
+base=$(mktemp -d)
+workdir="$base/caf"$'\xe9'
+mkdir "$workdir"
 pid=""
 cleanup() {
   [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
-  rm -rf "$workdir"
+  rm -rf "$base"
 }
 trap cleanup EXIT
 cp "$program" "$workdir/velkaron"
