@@ -16,20 +16,24 @@ constexpr const char* kProgram = "velkaron-convert";
 
 constexpr const char* kHelp =
     "Usage: velkaron-convert [OPTION]... FILE...\n"
-    "Convert handheld screen captures (.PDB databases and .BSV streams) to 24-bit BMP files.\n"
+    "Convert handheld screen captures (.PDB databases and .BSV streams) to 24-bit BMP\n"
+    "or PNG files.\n"
     "\n"
     "Each FILE must end in .pdb or .bsv (any case) and hold a capture picture. Its BMP\n"
-    "takes the file's name with the extension replaced by .BMP; when two files of one\n"
-    "run would give the same name, the later one is written as NAME (2).BMP, and so on.\n"
+    "takes the file's name with the extension replaced by .BMP (.PNG with --format=png);\n"
+    "when two files of one run would give the same name, the later one is written as\n"
+    "NAME (2).BMP, and so on.\n"
     "\n"
-    "  -o, --output-dir=DIR     write the BMP files into DIR (default: the current\n"
+    "  -o, --output-dir=DIR     write the files into DIR (default: the current\n"
     "                           folder); DIR is created when missing\n"
+    "      --format=FORMAT      'bmp' (the default) or 'png'; a PNG holds exactly\n"
+    "                           the pixels of the BMP\n"
     "      --screen-only        cut each picture to the handheld's screen area\n"
     "      --frame=WHERE        draw a one-pixel frame 'inside' the picture's edge or\n"
     "                           'around' it\n"
     "      --frame-color=RRGGBB frame colour as hexadecimal red, green, blue\n"
     "                           (default: 000000)\n"
-    "      --delete-source      delete each capture after its BMP was written completely\n"
+    "      --delete-source      delete each capture after its file was written completely\n"
     "      --info               print each capture's facts and write nothing\n"
     "  -h, --help               display this help and exit\n"
     "  -V, --version            output version information and exit\n"
@@ -131,6 +135,17 @@ int ParseCommandLine(const std::vector<std::string>& args, ConvertOptions& optio
       }
       if (value.empty()) return UsageError(err, "the output folder must not be empty");
       options.output_dir = value;
+    } else if (NamesOption(arg, "--format")) {
+      std::string value;
+      if (!TakeValue(args, i, arg, "--format", "", value)) {
+        return UsageError(err, "option '--format' requires an argument");
+      }
+      if (value == "bmp")
+        options.conversion.format = OutputFormat::kBmp;
+      else if (value == "png")
+        options.conversion.format = OutputFormat::kPng;
+      else
+        return UsageError(err, "invalid format '" + value + "' (use 'bmp' or 'png')");
     } else if (arg == "--screen-only") {
       options.conversion.screen_only = true;
     } else if (NamesOption(arg, "--frame")) {

@@ -5,6 +5,7 @@
 
 #include "core/capture/capture_file.h"
 #include "core/export/bmp_file.h"
+#include "core/export/png_file.h"
 #include "core/export/render.h"
 #include "core/system/paths.h"
 
@@ -29,6 +30,10 @@ Status FrameWhenAsked(const Bitmap& picture, const ConversionOptions& options, B
 
 }  // namespace
 
+std::string OutputExtension(OutputFormat format) {
+  return format == OutputFormat::kPng ? ".PNG" : ".BMP";
+}
+
 Status LoadCaptureFile(const std::string& path, Capture& capture) {
   return LoadCapture(path, capture.picture, capture.LayoutFlags, capture.ScreenExtent);
 }
@@ -44,14 +49,21 @@ Status CutCapture(Capture& capture, const ConversionOptions& options) {
 }
 
 Status EncodeCapture(const Bitmap& picture, const ConversionOptions& options,
-                     std::vector<std::uint8_t>& bmp, ConversionStep& failed) {
+                     std::vector<std::uint8_t>& file, ConversionStep& failed) {
   Bitmap framed;
   const Bitmap* result = nullptr;
   if (Status s = FrameWhenAsked(picture, options, framed, result); !s) {
     failed = ConversionStep::kFrame;
     return s;
   }
-  bmp = EncodeBmp(*result);
+  if (options.format == OutputFormat::kPng) {
+    if (Status s = EncodePng(*result, file); !s) {
+      failed = ConversionStep::kWrite;
+      return s;
+    }
+    return Status::Ok();
+  }
+  file = EncodeBmp(*result);
   return Status::Ok();
 }
 
@@ -63,7 +75,9 @@ Status WriteCapture(const Bitmap& picture, const ConversionOptions& options,
     failed = ConversionStep::kFrame;
     return s;
   }
-  if (Status s = WriteBmpFile(*result, path); !s) {
+  const Status s = options.format == OutputFormat::kPng ? WritePngFile(*result, path)
+                                                        : WriteBmpFile(*result, path);
+  if (!s) {
     failed = ConversionStep::kWrite;
     return s;
   }
@@ -90,7 +104,10 @@ MemoryConversion ConvertCaptureBytes(std::span<const std::uint8_t> bytes, std::s
 
 ConversionRun::ConversionRun(std::string_view folder, const ConversionOptions& options,
                              bool delete_source)
-    : folder_(IncludeTrailingSeparator(folder)), options_(options), delete_source_(delete_source) {}
+    : folder_(IncludeTrailingSeparator(folder)),
+      options_(options),
+      delete_source_(delete_source),
+      names_(OutputExtension(options.format)) {}
 
 FileConversion ConversionRun::Convert(const std::string& source) {
   FileConversion result;

@@ -12,17 +12,24 @@
 
 namespace velkaron {
 
-// The one way a capture becomes a BMP: load, cut to the screen area if
-// asked, frame if asked, then encode or write. Every front end converts
-// through here.
+// The one way a capture becomes a BMP (or PNG): load, cut to the screen
+// area if asked, frame if asked, then encode or write. Every front end
+// converts through here.
 
 enum class FrameMode { kNone, kInside, kAround };
+
+// The file written; a PNG holds exactly the pixels of the BMP.
+enum class OutputFormat { kBmp, kPng };
 
 struct ConversionOptions {
   bool screen_only = false;  // cut to the handheld's screen area
   FrameMode frame = FrameMode::kNone;
   Rgb frame_colour{};
+  OutputFormat format = OutputFormat::kBmp;
 };
+
+// The extension of a format's file names: ".BMP" or ".PNG".
+std::string OutputExtension(OutputFormat format);
 
 // The step at which a conversion stopped.
 enum class ConversionStep { kNone, kLoad, kCut, kFrame, kWrite };
@@ -42,21 +49,21 @@ Status LoadCaptureBytes(std::span<const std::uint8_t> bytes, std::string_view na
 // Cuts the capture's picture to its screen area in place when asked.
 Status CutCapture(Capture& capture, const ConversionOptions& options);
 
-// The BMP file of picture, framed when asked. failed tells the step on
-// failure (kFrame or kWrite).
+// The file of picture in the options' format, framed when asked. failed
+// tells the step on failure (kFrame, or kWrite when it cannot be encoded).
 Status EncodeCapture(const Bitmap& picture, const ConversionOptions& options,
-                     std::vector<std::uint8_t>& bmp, ConversionStep& failed);
+                     std::vector<std::uint8_t>& file, ConversionStep& failed);
 
-// Writes picture, framed when asked, as a BMP file completely or not at
-// all. failed tells the step on failure (kFrame or kWrite).
+// Writes picture, framed when asked, in the options' format completely or
+// not at all. failed tells the step on failure (kFrame or kWrite).
 Status WriteCapture(const Bitmap& picture, const ConversionOptions& options,
                     const std::string& path, ConversionStep& failed);
 
-// In memory: a capture's bytes and file name in, its BMP file out.
+// In memory: a capture's bytes and file name in, its BMP (or PNG) file out.
 struct MemoryConversion {
   Status status = Status::Ok();
   ConversionStep failed = ConversionStep::kNone;
-  std::vector<std::uint8_t> bmp;  // the BMP file when status is ok
+  std::vector<std::uint8_t> bmp;  // the file in the options' format when status is ok
 };
 MemoryConversion ConvertCaptureBytes(std::span<const std::uint8_t> bytes, std::string_view name,
                                      const ConversionOptions& options);
@@ -65,15 +72,16 @@ MemoryConversion ConvertCaptureBytes(std::span<const std::uint8_t> bytes, std::s
 struct FileConversion {
   Status status = Status::Ok();
   ConversionStep failed = ConversionStep::kNone;
-  std::string target;          // the BMP path written, or tried
+  std::string target;          // the path written, or tried
   bool delete_failed = false;  // written, but the source could not be deleted
   bool loaded = false;         // the capture loaded; capture holds it, cut if asked
   Capture capture;
 };
 
-// On files: one run of conversions into one folder. Each BMP is written
-// completely or not at all, named by the run's naming rule, and the source
-// is deleted (when asked) only after its BMP is in place.
+// On files: one run of conversions into one folder. Each file is written
+// completely or not at all, named by the run's naming rule with the
+// format's extension, and the source is deleted (when asked) only after its
+// file is in place.
 class ConversionRun {
  public:
   // folder gets one separator appended unless it ends in one.

@@ -15,11 +15,11 @@ bool RunOutputNames::CaseBlindLess::operator()(const std::string& a, const std::
 }
 
 std::string RunOutputNames::Propose(const std::string& folder, const std::string& source) const {
-  const std::string name = BmpNameFor(source);
+  const std::string name = ChangeFileExt(ExtractFileName(source), extension_);
   std::string path = folder + name;
   const std::string stem = folder + ChangeFileExt(name, "");
   for (int n = 2; written_.count(path) != 0; ++n) {
-    path = stem + " (" + std::to_string(n) + ").BMP";
+    path = stem + " (" + std::to_string(n) + ")" + extension_;
   }
   return path;
 }

@@ -2,16 +2,20 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 namespace velkaron {
 
-// BMP names for one save-all run. A capture's BMP takes its file name with
-// the extension replaced by ".BMP"; a name this run has already written is
-// never written again, the later capture gets "stem (2).BMP", "stem (3).BMP"
-// and so on instead. Names that differ only in ASCII case count as the same,
-// since they are one file on a case-blind file system.
+// Output names for one save-all run. A capture's output takes its file name
+// with the extension replaced by the run's (".BMP" unless told otherwise); a
+// name this run has already written is never written again, the later
+// capture gets "stem (2).BMP", "stem (3).BMP" and so on instead. Names that
+// differ only in ASCII case count as the same, since they are one file on a
+// case-blind file system.
 class RunOutputNames {
  public:
+  explicit RunOutputNames(std::string extension = ".BMP") : extension_(std::move(extension)) {}
+
   // The path to write for source in folder (which ends in a separator).
   std::string Propose(const std::string& folder, const std::string& source) const;
   // Marks path as written by this run.
@@ -21,6 +25,7 @@ class RunOutputNames {
   struct CaseBlindLess {
     bool operator()(const std::string& a, const std::string& b) const;
   };
+  std::string extension_;
   std::set<std::string, CaseBlindLess> written_;
 };
 

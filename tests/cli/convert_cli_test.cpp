@@ -11,6 +11,7 @@
 #include "core/capture/capture_file.h"
 #include "core/export/bmp_file.h"
 #include "core/export/render.h"
+#include "png_reader.h"
 #include "temp_folder.h"
 
 namespace velkaron {
@@ -254,6 +255,7 @@ TEST(ConvertCli, CommandLineErrors) {
       {{"--bogus", "a.pdb"}, 2, "unrecognized option '--bogus'"},
       {{"--frame", "middle", "a.pdb"}, 2, "invalid frame 'middle'"},
       {{"--frame-color", "12345G", "a.pdb"}, 2, "invalid colour '12345G'"},
+      {{"--format=gif", "a.pdb"}, 2, "invalid format 'gif'"},
       {{"a.pdb", "-o"}, 2, "requires an argument"},
       {{"--help"}, 0, "Usage: velkaron-convert [OPTION]... FILE..."},
       {{"-V"}, 0, "velkaron-convert "},
@@ -265,17 +267,50 @@ TEST(ConvertCli, CommandLineErrors) {
   }
 }
 
+std::vector<std::string> SampleNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(VELKARON_SAMPLES_DIR)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("QVL", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
 TEST(ConvertCli, SamplesConvert) {
   TempFolder dir;
   std::vector<std::string> args = {"--screen-only", "-o", "out"};
-  for (const auto& entry : fs::directory_iterator(VELKARON_SAMPLES_DIR)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("QVL", 0) == 0) args.push_back(entry.path().string());
-  }
+  for (const std::string& name : SampleNames()) args.push_back(VELKARON_SAMPLES_DIR "/" + name);
   ASSERT_GE(args.size(), 8u);
   const RunResult r = Convert(dir, args);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("5 files converted, 0 failed"), std::string::npos) << r.out;
+}
+
+TEST(ConvertCli, PngFilesHoldThePixelsOfTheBmpFiles) {
+  TempFolder dir;
+  const std::vector<std::string> names = SampleNames();
+  std::vector<std::string> bmp_args = {"--frame=around", "-o", "bmp"};
+  std::vector<std::string> png_args = {"--frame=around", "--format", "png", "-o", "png"};
+  for (const std::string& name : names) {
+    bmp_args.push_back(VELKARON_SAMPLES_DIR "/" + name);
+    png_args.push_back(VELKARON_SAMPLES_DIR "/" + name);
+  }
+  // The same capture twice: numbered like a BMP.
+  png_args.push_back(VELKARON_SAMPLES_DIR "/" + names.front());
+  const RunResult bmp = Convert(dir, bmp_args);
+  ASSERT_EQ(bmp.status, 0) << bmp.err;
+  const RunResult png = Convert(dir, png_args);
+  ASSERT_EQ(png.status, 0) << png.err;
+  const auto stem = [](const std::string& name) { return name.substr(0, name.rfind('.')); };
+  for (const std::string& name : names) {
+    const fixtures::DecodedPng decoded =
+        fixtures::DecodePng(fixtures::ReadBytes(dir / ("png/" + stem(name) + ".PNG")));
+    ASSERT_EQ(decoded.reason, "") << name;
+    EXPECT_EQ(EncodeBmp(decoded.picture), fixtures::ReadBytes(dir / ("bmp/" + stem(name) + ".BMP")))
+        << name;
+  }
+  EXPECT_TRUE(fs::exists(dir.path() / "png" / (stem(names.front()) + " (2).PNG")));
+  EXPECT_FALSE(fs::exists(dir.path() / "png" / (stem(names.front()) + ".BMP")));
 }
 
 }  // namespace

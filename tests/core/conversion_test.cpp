@@ -9,6 +9,7 @@
 #include "core/capture/capture_file.h"
 #include "core/export/bmp_file.h"
 #include "core/export/render.h"
+#include "png_reader.h"
 #include "temp_folder.h"
 
 namespace velkaron {
@@ -71,6 +72,34 @@ TEST(Conversion, InMemoryAndOnFilesGiveTheSameBmpForEveryOption) {
     EXPECT_EQ(fixtures::ReadBytes(file.target), expected);
     // The capture comes back as loaded and cut, never framed.
     EXPECT_EQ(file.capture.picture.Height(), options.screen_only ? 8 : 12);
+  }
+}
+
+TEST(Conversion, PngHoldsThePixelsOfTheBmpAndIsNamedLikeIt) {
+  const Bytes stream = StripBelowStream();
+  TempFolder dir;
+  fixtures::WriteBytes(dir / "x.bsv", stream);
+  fixtures::WriteBytes(dir / "x.pdb", fixtures::WrapAsPdb(stream, {.record_size = 50}));
+  const Rgb red{255, 0, 0};
+  for (ConversionOptions options :
+       {ConversionOptions{},
+        ConversionOptions{.screen_only = true, .frame = FrameMode::kAround, .frame_colour = red}}) {
+    const Bytes bmp = ExpectedBmp(stream, options);
+    options.format = OutputFormat::kPng;
+    const MemoryConversion memory = ConvertCaptureBytes(stream, "x.bsv", options);
+    ASSERT_TRUE(memory.status.ok()) << memory.status.reason();
+    const fixtures::DecodedPng png = fixtures::DecodePng(memory.bmp);
+    ASSERT_EQ(png.reason, "");
+    EXPECT_EQ(EncodeBmp(png.picture), bmp);
+
+    TempFolder out;
+    ConversionRun run(out.path().string(), options, false);
+    for (const char* name : {"x.PNG", "x (2).PNG"}) {
+      const FileConversion file = run.Convert(dir / (name[1] == ' ' ? "x.bsv" : "x.pdb"));
+      ASSERT_TRUE(file.status.ok()) << file.status.reason();
+      EXPECT_EQ(file.target, out / name);
+      EXPECT_EQ(fixtures::ReadBytes(file.target), memory.bmp) << name;
+    }
   }
 }
 

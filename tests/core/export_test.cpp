@@ -5,7 +5,9 @@
 #include "capture_builder.h"
 #include "core/export/bmp_file.h"
 #include "core/export/output_names.h"
+#include "core/export/png_file.h"
 #include "core/export/render.h"
+#include "png_reader.h"
 #include "temp_folder.h"
 
 namespace velkaron {
@@ -197,6 +199,40 @@ TEST(WriteFramedBmpFile, FailsCleanlyAndLeavesThePicture) {
   EXPECT_TRUE(picture == before);
 }
 
+TEST(WritePngFile, HoldsExactlyThePixelsOfThePicture) {
+  // Widths 1 to 5 give every amount of row padding in the bitmap; 300 gives
+  // values beyond one byte in the position picture.
+  TempFolder dir;
+  const int sizes[][2] = {{1, 1}, {2, 3}, {3, 2}, {4, 1}, {5, 7}, {300, 2}};
+  for (const auto& size : sizes) {
+    const Bitmap picture = Positions(size[0], size[1]);
+    const std::string path = dir / "out.PNG";
+    ASSERT_TRUE(WritePngFile(picture, path).ok());
+    const fixtures::DecodedPng png = fixtures::DecodePng(fixtures::ReadBytes(path));
+    ASSERT_EQ(png.reason, "") << size[0];
+    EXPECT_EQ(png.bit_depth, 8);
+    EXPECT_EQ(png.colour_type, 2);  // truecolour, no alpha
+    EXPECT_TRUE(png.picture == picture) << size[0] << " x " << size[1];
+  }
+}
+
+TEST(WritePngFile, FailsCleanly) {
+  TempFolder dir;
+  fixtures::WriteBytes(dir / "a.PNG", {1, 2, 3});
+  // A picture without pixels has no PNG: the old file stays.
+  EXPECT_FALSE(WritePngFile(Bitmap(), dir / "a.PNG").ok());
+  EXPECT_EQ(fixtures::ReadBytes(dir / "a.PNG"), (fixtures::Bytes{1, 2, 3}));
+  const Status s = WritePngFile(Positions(4, 4), dir / "a.PNG/b.PNG");
+  EXPECT_FALSE(s.ok());
+  EXPECT_FALSE(s.reason().empty());
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1u);  // no temporary files
+}
+
 TEST(NamesSameFile, SameTextOrOneFileByTwoNames) {
   TempFolder dir;
   fixtures::WriteBytes(dir / "a.pdb", {1});
@@ -232,6 +268,13 @@ TEST(RunOutputNames, SameRunCollisionsGetNumberedNames) {
     const std::string path = names.Propose("/out/", s.source);
     EXPECT_EQ(path, s.expected);
     names.Claim(path);
+  }
+  // Another extension numbers its names the same way.
+  RunOutputNames png(".PNG");
+  for (const char* expected : {"/out/a.PNG", "/out/a (2).PNG"}) {
+    const std::string path = png.Propose("/out/", "/in/a.bsv");
+    EXPECT_EQ(path, expected);
+    png.Claim(path);
   }
 }
 

@@ -1,0 +1,87 @@
+#include "core/export/thumbnail.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "core/capture/capture_file.h"
+#include "core/export/conversion.h"
+#include "core/export/render.h"
+#include "core/system/paths.h"
+
+namespace velkaron {
+
+namespace {
+
+// The file is a regular file and holds the kind of capture its name says.
+Status CheckCaptureContent(const std::string& path) {
+  std::uint64_t size = 0;
+  Status status = Status::Ok();
+  std::FILE* file = OpenRegularFile(path, size, status);
+  if (!file) return status;
+  std::fclose(file);
+  if (CaptureKindOf(path) == CaptureKind::kBareStream) {
+    return IsPictureBsv(path) ? Status::Ok() : Status::Fail("not a capture stream");
+  }
+  return IsPicturePdb(path) ? Status::Ok() : Status::Fail("not a capture database");
+}
+
+}  // namespace
+
+Status ShrinkToFit(const Bitmap& picture, std::int32_t max_side, Bitmap& shrunk) {
+  if (max_side < 1) return Status::Fail("the thumbnail size must be at least one pixel");
+  const std::int64_t width = picture.Width(), height = picture.Height();
+  const std::int64_t longer = std::max(width, height);
+  if (longer <= max_side || picture.Empty()) {
+    shrunk = picture;
+    return Status::Ok();
+  }
+  const std::int64_t to_width = std::max<std::int64_t>(1, width * max_side / longer);
+  const std::int64_t to_height = std::max<std::int64_t>(1, height * max_side / longer);
+  Bitmap result;
+  if (Status s = Bitmap::Make(to_width, to_height, result); !s) return s;
+
+  // Source columns [x * width / to_width, (x + 1) * width / to_width) make
+  // new column x; rows likewise. The bands cover the source exactly once.
+  std::vector<std::int32_t> column_of(static_cast<std::size_t>(width));
+  std::vector<std::int64_t> columns_in(static_cast<std::size_t>(to_width));
+  for (std::int64_t x = 0; x < to_width; ++x) {
+    const std::int64_t from = x * width / to_width, to = (x + 1) * width / to_width;
+    columns_in[x] = to - from;
+    for (std::int64_t sx = from; sx < to; ++sx) column_of[sx] = static_cast<std::int32_t>(x);
+  }
+  std::vector<std::uint64_t> sums(static_cast<std::size_t>(to_width) * 3);
+  for (std::int64_t y = 0; y < to_height; ++y) {
+    const std::int64_t from = y * height / to_height, to = (y + 1) * height / to_height;
+    std::fill(sums.begin(), sums.end(), 0);
+    for (std::int64_t sy = from; sy < to; ++sy) {
+      const std::uint8_t* row = picture.ScanLine(static_cast<std::int32_t>(sy));
+      for (std::int64_t sx = 0; sx < width; ++sx, row += 3) {
+        std::uint64_t* sum = &sums[static_cast<std::size_t>(column_of[sx]) * 3];
+        sum[0] += row[0];
+        sum[1] += row[1];
+        sum[2] += row[2];
+      }
+    }
+    std::uint8_t* out = result.ScanLine(static_cast<std::int32_t>(y));
+    for (std::int64_t x = 0; x < to_width; ++x) {
+      const std::uint64_t count = static_cast<std::uint64_t>(columns_in[x] * (to - from));
+      for (int c = 0; c < 3; ++c) {
+        out[x * 3 + c] = static_cast<std::uint8_t>((sums[x * 3 + c] + count / 2) / count);
+      }
+    }
+  }
+  shrunk = std::move(result);
+  return Status::Ok();
+}
+
+Status MakeThumbnail(const std::string& path, std::int32_t max_side, Bitmap& thumbnail) {
+  if (Status s = CheckCaptureContent(path); !s) return s;
+  Capture capture;
+  if (Status s = LoadCaptureFile(path, capture); !s) return s;
+  if (Status s = CutToScreenArea(capture.picture, capture.LayoutFlags, capture.ScreenExtent); !s)
+    return s;
+  return ShrinkToFit(capture.picture, max_side, thumbnail);
+}
+
+}  // namespace velkaron

@@ -1,0 +1,93 @@
+// velkaron-thumbnailer: the thumbnail of a capture for file managers, by the
+// freedesktop thumbnailer convention (-s SIZE INPUT OUTPUT, a PNG out).
+
+#include <cerrno>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "core/export/png_file.h"
+#include "core/export/thumbnail.h"
+
+namespace {
+
+constexpr const char* kProgram = "velkaron-thumbnailer";
+
+constexpr const char* kHelp =
+    "Usage: velkaron-thumbnailer -s SIZE INPUT OUTPUT\n"
+    "Write a PNG thumbnail of a handheld screen capture (.PDB database or .BSV stream):\n"
+    "the capture's screen area, at most SIZE pixels on its longer side, aspect kept.\n"
+    "\n"
+    "  -s, --size=SIZE  longest side of the thumbnail in pixels (1 to 32767)\n"
+    "  -h, --help       display this help and exit\n"
+    "  -V, --version    output version information and exit\n"
+    "\n"
+    "Exit status: 0 when the thumbnail was written, 1 when INPUT is not a capture or\n"
+    "OUTPUT cannot be written, 2 if the command line was wrong.\n";
+
+int UsageError(const std::string& message) {
+  std::cerr << kProgram << ": " << message << "\n"
+            << "Try '" << kProgram << " --help' for more information.\n";
+  return 2;
+}
+
+bool ParseSize(const std::string& text, std::int32_t& size) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  errno = 0;
+  const unsigned long value = std::strtoul(text.c_str(), nullptr, 10);
+  if (errno != 0 || value < 1 || value > 32767) return false;
+  size = static_cast<std::int32_t>(value);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::string size_text;
+  bool have_size = false;
+  std::vector<std::string> files;
+  bool options_end = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (options_end || arg.size() < 2 || arg[0] != '-') {
+      files.push_back(arg);
+    } else if (arg == "--") {
+      options_end = true;
+    } else if (arg == "-h" || arg == "--help") {
+      std::cout << kHelp;
+      return 0;
+    } else if (arg == "-V" || arg == "--version") {
+      std::cout << kProgram << " " << VELKARON_VERSION << "\n";
+      return 0;
+    } else if (arg == "-s" || arg == "--size") {
+      if (i + 1 >= args.size()) return UsageError("option '" + arg + "' requires an argument");
+      size_text = args[++i];
+      have_size = true;
+    } else if (arg.rfind("--size=", 0) == 0) {
+      size_text = arg.substr(7);
+      have_size = true;
+    } else if (arg.rfind("-s", 0) == 0) {
+      size_text = arg.substr(2);
+      have_size = true;
+    } else {
+      return UsageError("unrecognized option '" + arg + "'");
+    }
+  }
+  std::int32_t size = 0;
+  if (!have_size) return UsageError("missing -s SIZE");
+  if (!ParseSize(size_text, size)) return UsageError("invalid size '" + size_text + "'");
+  if (files.size() != 2) return UsageError("expected INPUT and OUTPUT");
+
+  velkaron::Bitmap thumbnail;
+  if (velkaron::Status s = velkaron::MakeThumbnail(files[0], size, thumbnail); !s) {
+    std::cerr << kProgram << ": " << files[0] << ": " << s.reason() << "\n";
+    return 1;
+  }
+  if (velkaron::Status s = velkaron::WritePngFile(thumbnail, files[1]); !s) {
+    std::cerr << kProgram << ": " << files[1] << ": " << s.reason() << "\n";
+    return 1;
+  }
+  return 0;
+}
