@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include "core/settings/settings_file.h"
 #include "core/system/paths.h"
 #include "window/application.h"
 #include "window/controls.h"
@@ -85,7 +86,15 @@ MainForm::MainForm(const FormStart& start)
   BuildControls();
   CtrlHeldAtStart = start.CtrlHeldAtStart;
   AppFolder = AppFolderOf(start.ExecutablePath);
+  // The settings file beside the program, unless main() chose another
+  // place; none for a program at the root.
+  if (!start.SettingsFile.empty())
+    SettingsFile = start.SettingsFile;
+  else if (!AppFolder.empty())
+    SettingsFile = SettingsFilePath(AppFolder);
+  DefaultOutputFolder = start.DefaultOutputFolder.empty() ? AppFolder : start.DefaultOutputFolder;
   RunHandler(ui_, [this] { FormCreate(); });
+  if (!start.OpenedFiles.empty()) RunHandler(ui_, [&] { WMDropFiles(start.OpenedFiles); });
 }
 
 MainForm::~MainForm() {

@@ -30,6 +30,12 @@ struct FormStart {
   bool SystemJapanese = false;   // the system's locale language is Japanese
   std::string ExecutablePath;    // full path of the running program
   UiServices* Ui = nullptr;      // beeps and dialogs; must outlive the form
+  // Files named on the command line, listed as if dropped.
+  std::vector<std::string> OpenedFiles;
+  // Where the settings are kept and the save folder's default; empty for
+  // the program's folder.
+  std::string SettingsFile;
+  std::string DefaultOutputFolder;
 };
 
 // The main window. It owns the program's state: the file list, the picture
@@ -160,6 +166,8 @@ class MainForm : public QWidget {
   std::string AppFolder;
   std::string output_folder_;
   QString output_folder_shown_;
+  std::string SettingsFile;
+  std::string DefaultOutputFolder;
 
   UiServices& ui_;
   bool system_japanese_ = false;

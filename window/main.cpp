@@ -2,23 +2,36 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
+#include <string>
+#include <vector>
 
+#include "core/settings/settings_place.h"
+#include "core/system/paths.h"
 #include "window/application.h"
 #include "window/form.h"
 #include "window/ui_services_qt.h"
 
 namespace {
 
-void RunProgram(velkaron::VelkaronApplication& app, velkaron::UiServices& ui) {
+void RunProgram(velkaron::VelkaronApplication& app, velkaron::UiServices& ui,
+                std::vector<std::string> opened_files) {
   app.setWindowIcon(QIcon(":/velkaron/icon.png"));
   // Before the window exists: a stop request that comes early waits for the
   // event loop, which then ends in order and writes the settings.
   velkaron::QuitOnTerminationSignals(app);
+  const std::string executable = velkaron::ExecutablePath();
+  // Beside the program when its folder can be written, else in the user's
+  // folders: decided once, here.
+  const velkaron::SettingsPlace place = velkaron::ChooseSettingsPlace(
+      velkaron::GatherSettingsPlaceFacts(velkaron::AppFolderOf(executable)));
   velkaron::MainForm main_form({
       .CtrlHeldAtStart = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier),
       .SystemJapanese = QLocale::system().language() == QLocale::Japanese,
-      .ExecutablePath = velkaron::ExecutablePath(),
+      .ExecutablePath = executable,
       .Ui = &ui,
+      .OpenedFiles = std::move(opened_files),
+      .SettingsFile = place.SettingsFile,
+      .DefaultOutputFolder = place.DefaultOutputFolder,
   });
   main_form.show();
   app.exec();
@@ -31,8 +44,11 @@ int main(int argc, char** argv) {
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   velkaron::VelkaronApplication app(argc, argv);
   Q_INIT_RESOURCE(velkaron);
+  // What Qt leaves of the command line are files to list, taken as the
+  // bytes they are.
+  std::vector<std::string> opened_files(argv + 1, argv + argc);
   velkaron::QtUiServices ui;
   app.SetUiServices(&ui);
-  velkaron::RunHandler(ui, [&] { RunProgram(app, ui); });
+  velkaron::RunHandler(ui, [&] { RunProgram(app, ui, std::move(opened_files)); });
   return 0;
 }

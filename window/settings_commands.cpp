@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "core/settings/settings_file.h"
+#include "core/settings/settings_place.h"
 #include "window/controls.h"
 #include "window/form.h"
 #include "window/ui_services_qt.h"
@@ -11,11 +12,10 @@
 namespace velkaron {
 
 void MainForm::LoadSettings() {
-  // Without a program folder there is no settings file: the defaults are
-  // taken, and nothing is ever read from or written to the root.
-  const IniFile ini =
-      AppFolder.empty() ? IniFile::FromText("") : IniFile(SettingsFilePath(AppFolder));
-  const StoredSettings s = ReadSettings(ini, AppFolder);
+  // Without a settings file (a program at the root) the defaults are taken,
+  // and nothing is ever read from or written to the root.
+  const IniFile ini = SettingsFile.empty() ? IniFile::FromText("") : IniFile(SettingsFile);
+  const StoredSettings s = ReadSettings(ini, DefaultOutputFolder);
   SetOutputFolder(s.OutputFolder);
   CollectFolderCombo->clear();
   for (const std::string& folder : s.List) AddFolderItem(*CollectFolderCombo, folder);
@@ -36,7 +36,7 @@ void MainForm::LoadSettings() {
 }
 
 void MainForm::SaveSettings() {
-  if (AppFolder.empty()) return;
+  if (SettingsFile.empty()) return;
   StoredSettings s;
   s.OutputFolder = OutputFolder();
   s.List = ItemTexts(*CollectFolderCombo);
@@ -48,7 +48,9 @@ void MainForm::SaveSettings() {
   s.AfterClear = SaveAfterClearCB->isChecked();
   s.AfterDelete = SaveAfterDeleteCB->isChecked();
 
-  IniFile ini(SettingsFilePath(AppFolder));
+  // The folder of an installed program's settings may not exist yet.
+  (void)MakeSettingsFolder(SettingsFile);
+  IniFile ini(SettingsFile);
   // A key that cannot be stored ends the writing; the keys before it are
   // still put into the file. Settings that cannot be kept are never worth a
   // message, so neither status is looked at.

@@ -59,6 +59,18 @@ TEST_F(MainFormTest, OnlyNamesEndingInPdbOrBsvWithCaptureContentAreTaken) {
   }
 }
 
+TEST_F(MainFormTest, FilesNamedAtStartAreListedAsIfDropped) {
+  const std::string b = WriteBsv("b.bsv"), a = WritePdb("a.PDB");
+  const std::string text = WriteFile("notes.pdb", "Bits and bytes");
+  const std::string other = WritePdb("c.txt");
+  opened_files = {b, text, (folder / "missing.bsv").string(), a, other, b};
+  Start(/*system_japanese=*/false);
+  EXPECT_EQ(FilePaths(), (std::vector<std::string>{b, a, b}));
+  EXPECT_EQ(ListedTexts(), (std::vector<std::string>{"b.bsv", "a.PDB", "b.bsv"}));
+  EXPECT_TRUE(ui.beeps.empty());
+  EXPECT_TRUE(ui.shown.empty());
+}
+
 TEST_F(MainFormTest, DropKeepsTheSelectionThePreviewAndTheSaveButton) {
   Start(/*system_japanese=*/true);
   ASSERT_TRUE(Drop({WritePdb("a.pdb")}));

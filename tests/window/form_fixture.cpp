@@ -31,7 +31,10 @@ void MainFormTest::Start(bool system_japanese, bool ctrl_held) {
   form = std::make_unique<MainForm>(FormStart{.CtrlHeldAtStart = ctrl_held,
                                               .SystemJapanese = system_japanese,
                                               .ExecutablePath = executable_path,
-                                              .Ui = &ui});
+                                              .Ui = &ui,
+                                              .OpenedFiles = opened_files,
+                                              .SettingsFile = settings_file,
+                                              .DefaultOutputFolder = default_output_folder});
   form->show();
 }
 

@@ -54,6 +54,11 @@ class MainFormTest : public ::testing::Test {
 
   std::filesystem::path folder;
   std::string executable_path;  // "velkaron" in folder unless a test sets it
+  // Passed to the form at Start: files named on the command line, and the
+  // settings place (empty: beside the program).
+  std::vector<std::string> opened_files;
+  std::string settings_file;
+  std::string default_output_folder;
   ScriptedUiServices ui;
   std::unique_ptr<MainForm> form;
 };

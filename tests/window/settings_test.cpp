@@ -183,5 +183,26 @@ TEST_F(SettingsTest, AnUnusableSettingsPathGivesTheDefaultsSilently) {
   EXPECT_TRUE(ui.shown.empty());
 }
 
+TEST_F(SettingsTest, AnInstalledProgramKeepsItsSettingsInTheGivenPlace) {
+  // As main() passes it for a program whose folder cannot be written: the
+  // configuration folder does not exist yet.
+  settings_file = (folder / "config/velkaron/Velkaron.ini").string();
+  default_output_folder = (folder / "Pictures").string();
+  Start(/*system_japanese=*/false);
+  EXPECT_EQ(form->OutputFolderEdit->text().toStdString(), default_output_folder);
+  form->SaveOnScrOnlyCB->setChecked(true);
+  End();
+  EXPECT_FALSE(std::filesystem::exists(SettingsPath()));  // nothing beside the program
+  ASSERT_TRUE(std::filesystem::exists(settings_file));
+  EXPECT_EQ((std::filesystem::status(folder / "config/velkaron").permissions() &
+             std::filesystem::perms::all),
+            std::filesystem::perms::owner_all);
+
+  Start(/*system_japanese=*/false);
+  EXPECT_TRUE(form->SaveOnScrOnlyCB->isChecked());
+  EXPECT_EQ(form->OutputFolderEdit->text().toStdString(), default_output_folder);
+  EXPECT_TRUE(ui.shown.empty());
+}
+
 }  // namespace
 }  // namespace velkaron

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/types/status.h"
+
+namespace velkaron {
+
+// Where the settings file lies and which folder the save folder starts as.
+// A program kept in a folder of its own that it can write keeps both in
+// that folder. An installed program (its folder not writable) keeps the
+// settings in the user's configuration folder and starts with the user's
+// pictures folder, else the home folder.
+struct SettingsPlace {
+  std::string SettingsFile;         // full path of Velkaron.ini
+  std::string DefaultOutputFolder;  // the save folder when the settings name none
+};
+
+// What the choice depends on, gathered once at start.
+struct SettingsPlaceFacts {
+  std::string AppFolder;           // the executable's folder
+  bool AppFolderWritable = false;  // the user may create files in it
+  std::string Home;                // $HOME
+  std::string ConfigHome;          // $XDG_CONFIG_HOME as set (may be empty)
+  std::string PicturesFolder;      // XDG_PICTURES_DIR when it names a folder, else empty
+};
+
+SettingsPlace ChooseSettingsPlace(const SettingsPlaceFacts& facts);
+
+// The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute
+// path, else ~/.config.
+std::string ConfigFolder(std::string_view home, std::string_view config_home);
+
+// XDG_PICTURES_DIR of a user-dirs.dirs text ("$HOME/Pictures" or an
+// absolute path in double quotes), with $HOME replaced; empty when the text
+// names none, or names the home folder itself (a folder switched off).
+std::string PicturesFolderOf(std::string_view user_dirs, std::string_view home);
+
+// The facts of the running program and user: the folder's write access,
+// the environment and ~/.config/user-dirs.dirs (the pictures folder only
+// when it exists).
+SettingsPlaceFacts GatherSettingsPlaceFacts(const std::string& app_folder);
+
+// Makes the folder of the settings file when it is missing, as the user's
+// own (0700), so that the settings can be written into it.
+Status MakeSettingsFolder(const std::string& settings_file);
+
+}  // namespace velkaron
