@@ -33,13 +33,30 @@ convert -size 320x168 gradient:'#17405a-#d9e6ee' \
   -fill '#4b6b80' -draw 'rectangle 124,197 315,198' \
   -colors 256 "${png_options[@]}" PNG8:about.png
 
-# The window icon: the handheld and the arrow.
-convert -size 64x64 xc:none \
-  -fill '#2f3a42' -draw 'roundrectangle 6,2 38,61 6,6' \
-  -fill '#8fb28a' -draw 'rectangle 10,7 34,36' \
-  -fill '#6f9a6c' -draw 'rectangle 10,7 21,21' -draw 'rectangle 22,22 34,36' \
-  -fill '#c9d3c4' -draw 'rectangle 10,38 34,45' \
-  -fill '#7d8b95' -draw 'roundrectangle 16,50 28,56 2,2' \
-  -fill '#f4b942' -stroke '#8a5a00' -strokewidth 1 \
-  -draw 'polygon 36,26 48,26 48,18 62,32 48,46 48,38 36,38' \
-  "${png_options[@]}" PNG32:icon.png
+# The icon: the handheld and the arrow, drawn on a 64-unit grid at scale
+# times its size. The window uses the 64 x 64 one.
+draw_icon() {
+  local scale=$1 out=$2
+  local size=$((64 * scale))
+  convert -size "${size}x${size}" xc:none -affine "${scale},0,0,${scale},0,0" \
+    -fill '#2f3a42' -draw 'roundrectangle 6,2 38,61 6,6' \
+    -fill '#8fb28a' -draw 'rectangle 10,7 34,36' \
+    -fill '#6f9a6c' -draw 'rectangle 10,7 21,21' -draw 'rectangle 22,22 34,36' \
+    -fill '#c9d3c4' -draw 'rectangle 10,38 34,45' \
+    -fill '#7d8b95' -draw 'roundrectangle 16,50 28,56 2,2' \
+    -fill '#f4b942' -stroke '#8a5a00' -strokewidth 1 \
+    -draw 'polygon 36,26 48,26 48,18 62,32 48,46 48,38 36,38' \
+    "${png_options[@]}" PNG32:"$out"
+}
+draw_icon 1 icon.png
+
+# The installed icons at the usual theme sizes: 64, 128 and 256 drawn, the
+# smaller ones shrunk from the 256 one.
+mkdir -p icons
+cp icon.png icons/velkaron-64.png
+draw_icon 2 icons/velkaron-128.png
+draw_icon 4 icons/velkaron-256.png
+for size in 16 22 24 32 48; do
+  convert icons/velkaron-256.png -resize "${size}x${size}" "${png_options[@]}" \
+    PNG32:"icons/velkaron-${size}.png"
+done

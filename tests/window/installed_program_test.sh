@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The installed program, run from a folder it cannot write (a read-only bind
+# mount of the staged bin folder, in a mount namespace of its own): files
+# named on its command line are listed in order, save all writes into the
+# user's pictures folder, the settings are kept in the user's configuration
+# folder and come back on the next start.
+# Usage: installed_program_test.sh BUILD_DIR SAMPLES_DIR
+set -euo pipefail
+build=$1
+samples=$2
+skip=77
+
+if [ -z "${INSTALLED_TEST_INSIDE:-}" ]; then
+  if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
+    echo "SKIP: needs root and mount namespaces for a read-only mount" >&2
+    exit "$skip"
+  fi
+  INSTALLED_TEST_INSIDE=1 exec unshare -m xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
+    "$0" "$@"
+fi
+
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
+  umount "$work/stage/usr/bin" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+DESTDIR=$work/stage cmake --install "$build" --prefix /usr >/dev/null
+bin=$work/stage/usr/bin
+mount --bind "$bin" "$bin"
+mount -o remount,bind,ro "$bin"
+if touch "$bin/probe" 2>/dev/null; then
+  echo "SKIP: the read-only mount can be written" >&2
+  exit "$skip"
+fi
+
+# A user of our own: home, pictures folder, no XDG_CONFIG_HOME.
+export HOME=$work/home
+unset XDG_CONFIG_HOME
+mkdir -p "$HOME/.config" "$HOME/Bilder" "$HOME/Other" "$work/a" "$work/b"
+echo 'XDG_PICTURES_DIR="$HOME/Bilder"' >"$HOME/.config/user-dirs.dirs"
+cp "$samples/QVL0002.PDB" "$work/a/shot.pdb"  # 160 x 160
+cp "$samples/QVL0001.PDB" "$work/b/shot.pdb"  # 320 x 480
+cp "$samples/QVL0003.BSV" "$work/a/grey.BSV"
+echo 'not a capture' >"$work/a/notes.pdb"
+
+start_program() {
+  "$bin/velkaron" "$@" &
+  pid=$!
+  window=""
+  for _ in $(seq 1 150); do
+    window=$(xdotool search --onlyvisible --name '^Velkaron$' 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && return 0
+    sleep 0.1
+  done
+  fail "no window titled Velkaron appeared"
+}
+# Presses "All are saved by BMP" and waits for count files in folder.
+save_all_into() {
+  local folder=$1 count=$2
+  xdotool mousemove --window "$window" 434 485 click 1
+  for _ in $(seq 1 150); do
+    [ "$(find "$folder" -name '*.BMP' | wc -l)" -ge "$count" ] && return 0
+    sleep 0.1
+  done
+  fail "save all did not write $count files into $folder: $(ls "$folder")"
+}
+end_program() {
+  kill -TERM "$pid"
+  local status=0
+  wait "$pid" || status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "exit code $status"
+}
+
+start_program "$work/a/shot.pdb" "$work/a/notes.pdb" "$work/b/shot.pdb" "$work/a/grey.BSV"
+save_all_into "$HOME/Bilder" 3
+end_program
+# Listed in the order given, the text file left out: the second shot.pdb
+# takes the numbered name.
+[ "$(stat -c %s "$HOME/Bilder/shot.BMP")" -eq $((54 + 160 * 160 * 3)) ] || fail "shot.BMP"
+[ "$(stat -c %s "$HOME/Bilder/shot (2).BMP")" -eq $((54 + 320 * 480 * 3)) ] || fail "shot (2).BMP"
+[ -f "$HOME/Bilder/grey.BMP" ] || fail "grey.BMP"
+[ "$(find "$HOME/Bilder" -type f | wc -l)" -eq 3 ] || fail "more than three files saved"
+
+ini=$HOME/.config/velkaron/Velkaron.ini
+[ -f "$ini" ] || fail "no settings file in the configuration folder"
+grep -qx "OutputFolder=$HOME/Bilder" "$ini" || fail "settings: $(cat "$ini")"
+[ ! -e "$bin/Velkaron.ini" ] || fail "settings beside the program"
+
+# The pictures folder moves; the kept settings still name the old one.
+echo 'XDG_PICTURES_DIR="$HOME/Other"' >"$HOME/.config/user-dirs.dirs"
+rm "$HOME/Bilder/"*
+start_program "$work/a/grey.BSV"
+save_all_into "$HOME/Bilder" 1
+end_program
+[ -z "$(ls "$HOME/Other")" ] || fail "the settings did not survive the restart"
+echo "installed program: files listed, settings kept in $ini"
