@@ -1,13 +1,23 @@
 #include "core/export/png_file.h"
 
-#include <spng.h>
-
 #include <cstdlib>
 #include <memory>
 
 #include "core/system/complete_write.h"
 
+#ifndef VELKARON_NO_PNG
+#include <spng.h>
+#endif
+
 namespace velkaron {
+
+#ifdef VELKARON_NO_PNG
+
+Status EncodePng(const Bitmap&, std::vector<std::uint8_t>&) {
+  return Status::Fail("this build writes no PNG files");
+}
+
+#else
 
 namespace {
 
@@ -68,6 +78,8 @@ Status EncodePng(const Bitmap& picture, std::vector<std::uint8_t>& png) {
   png.assign(buffer.get(), buffer.get() + size);
   return Status::Ok();
 }
+
+#endif
 
 Status WritePngFile(const Bitmap& picture, const std::string& path) {
   std::vector<std::uint8_t> png;
