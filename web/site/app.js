@@ -96,54 +96,40 @@ function FromInput(input, fromFolder) {
 }
 
 // A dropped folder is read through its entries, subfolders included, in
-// their order, one batch of entries at a time. The files of a batch are
-// asked for together (one by one, a thousand of them take seconds).
-async function* ReadFolder(directory) {
+// their order. The files are asked for all at once: one by one, a thousand
+// of them take seconds.
+async function ReadFolder(directory, into) {
   const reader = directory.createReader();
-  for (;;) {
-    const batchOfEntries = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
-    if (batchOfEntries.length === 0) return;
-    let asked = [];
-    const found = async function* () {
-      const files = (await Promise.all(asked)).filter(Boolean);
-      asked = [];
-      if (files.length > 0) yield files;
-    };
-    for (const entry of batchOfEntries) {
-      if (entry.isDirectory) {
-        yield* found();
-        yield* ReadFolder(entry);
-      } else if (entry.isFile && kCaptureName.test(entry.name)) {
-        asked.push(new Promise((resolve, reject) => entry.file(resolve, reject)).catch(() => null));
+  const found = [];
+  try {
+    for (;;) {
+      const batchOfEntries = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+      if (batchOfEntries.length === 0) break;
+      for (const entry of batchOfEntries) {
+        if (entry.isDirectory) {
+          const inner = [];
+          found.push(ReadFolder(entry, inner).then(() => inner));
+        } else if (entry.isFile && kCaptureName.test(entry.name)) {
+          found.push(new Promise((resolve, reject) => entry.file(resolve, reject))
+            .then((file) => [{ file, fromFolder: true }], () => []));
+        }
       }
     }
-    yield* found();
+  } finally {
+    // An unreadable folder adds what was found before it.
+    for (const files of await Promise.all(found)) into.push(...files);
   }
 }
 
-// Dropped files are listed and converted while a dropped folder is still
-// being read through.
 async function Dropped(dataTransfer) {
   // Entries must be taken before the first wait, while the drop lasts.
   const items = [...dataTransfer.items].filter((item) => item.kind === 'file');
   const taken = items.map((item) => ({ entry: item.webkitGetAsEntry ? item.webkitGetAsEntry() : null, file: item.getAsFile() }));
-  let files = [];
-  let added = false;
-  const add = () => {
-    if (files.length > 0) {
-      AddFiles(files);
-      added = true;
-    }
-    files = [];
-  };
+  const files = [];
   for (const { entry, file } of taken) {
     if (entry && entry.isDirectory) {
-      add();
       try {
-        for await (const found of ReadFolder(entry)) {
-          AddFiles(found.map((folderFile) => ({ file: folderFile, fromFolder: true })));
-          added = true;
-        }
+        await ReadFolder(entry, files);
       } catch {
         // An unreadable folder adds what was found before it.
       }
@@ -151,8 +137,7 @@ async function Dropped(dataTransfer) {
       files.push({ file, fromFolder: false });
     }
   }
-  add();
-  if (!added) AddFiles([]);
+  AddFiles(files);
 }
 
 // The list -----------------------------------------------------------------
@@ -340,14 +325,12 @@ function Summarise() {
 // Progress -----------------------------------------------------------------
 
 function StartBatch(count, replace) {
-  // Files added while a batch runs extend it.
-  if (replace || batch.done >= batch.total) batch = { total: count, done: 0 };
-  else batch.total += count;
+  batch = replace ? { total: count, done: 0 } : { total: batch.total - batch.done + count, done: 0 };
   if (batch.total === 0) return;
   $('progress-box').hidden = false;
   $('progress').max = batch.total;
-  $('progress').value = batch.done;
-  $('status').textContent = T('working', batch.done, batch.total);
+  $('progress').value = 0;
+  $('status').textContent = T('working', 0, batch.total);
   UpdateButtons();
 }
 
