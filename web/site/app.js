@@ -217,20 +217,6 @@ function RenderRow(row) {
   }
 }
 
-// A thumbnail is drawn when its row comes near the view: drawing a
-// thousand canvases would cost the page a second.
-const thumbsInView = new IntersectionObserver((entries) => {
-  for (const entry of entries) {
-    if (!entry.isIntersecting) continue;
-    thumbsInView.unobserve(entry.target);
-    const row = rows.get(Number(entry.target.dataset.id));
-    if (row && row.thumb) {
-      DrawThumb(row, row.thumb);
-      row.thumb = null;
-    }
-  }
-}, { root: list, rootMargin: '300px' });
-
 function DrawThumb(row, thumb) {
   const canvas = row.li.querySelector('canvas');
   canvas.width = thumb.width;
@@ -279,7 +265,6 @@ function Remove(id) {
   if (!row) return;
   const next = row.li.nextElementSibling || row.li.previousElementSibling;
   ClearOutput(row);
-  thumbsInView.unobserve(row.li);
   row.li.remove();
   rows.delete(id);
   if (selected === id) ShowPreview(null);
@@ -293,7 +278,6 @@ function Remove(id) {
 function RemoveAll() {
   for (const row of rows.values()) ClearOutput(row);
   rows.clear();
-  thumbsInView.disconnect();
   list.replaceChildren();
   gen += 1;
   worker.postMessage({ type: 'convert', replace: true, gen, jobs: [], options: ReadOptions() });
@@ -403,8 +387,7 @@ worker.onmessage = (event) => {
       row.state = 'ready';
       row.blob = message.blob || null;
       row.outName = message.outName;
-      row.thumb = message.thumb;
-      thumbsInView.observe(row.li);
+      DrawThumb(row, message.thumb);
       RenderRow(row);
       if (selected === row.id) ShowPreview(row);
     }
