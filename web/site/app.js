@@ -95,29 +95,18 @@ function FromInput(input, fromFolder) {
   input.value = '';
 }
 
-// A dropped folder is read through its entries, subfolders included, in
-// their order. The files are asked for all at once: one by one, a thousand
-// of them take seconds.
+// A dropped folder is read through its entries, subfolders included.
 async function ReadFolder(directory, into) {
   const reader = directory.createReader();
-  const found = [];
-  try {
-    for (;;) {
-      const batchOfEntries = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
-      if (batchOfEntries.length === 0) break;
-      for (const entry of batchOfEntries) {
-        if (entry.isDirectory) {
-          const inner = [];
-          found.push(ReadFolder(entry, inner).then(() => inner));
-        } else if (entry.isFile && kCaptureName.test(entry.name)) {
-          found.push(new Promise((resolve, reject) => entry.file(resolve, reject))
-            .then((file) => [{ file, fromFolder: true }], () => []));
-        }
+  for (;;) {
+    const batchOfEntries = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+    if (batchOfEntries.length === 0) break;
+    for (const entry of batchOfEntries) {
+      if (entry.isDirectory) await ReadFolder(entry, into);
+      else if (entry.isFile && kCaptureName.test(entry.name)) {
+        into.push({ file: await new Promise((resolve, reject) => entry.file(resolve, reject)), fromFolder: true });
       }
     }
-  } finally {
-    // An unreadable folder adds what was found before it.
-    for (const files of await Promise.all(found)) into.push(...files);
   }
 }
 
@@ -188,24 +177,12 @@ function RenderRow(row) {
     if (!link) {
       link = document.createElement('a');
       link.className = 'download button';
-      // The picture is fetched from the worker when it is first wanted, so
-      // a thousand pictures are not each held from the start. A click
-      // before it is here waits for it.
+      // The picture's address is made when it is first wanted, so a
+      // thousand pictures do not each hold one from the start.
       const prepare = () => {
-        RowFile(row).then((blob) => {
-          if (blob && row.li.contains(link)) link.href = OutputUrl(row);
-        });
+        link.href = OutputUrl(row);
       };
-      for (const type of ['focus', 'pointerenter', 'contextmenu']) link.addEventListener(type, prepare);
-      link.addEventListener('click', (event) => {
-        if (row.url) return;
-        event.preventDefault();
-        RowFile(row).then((blob) => {
-          if (!blob || !row.li.contains(link)) return;
-          link.href = OutputUrl(row);
-          link.click();
-        });
-      });
+      for (const type of ['click', 'focus', 'pointerenter', 'contextmenu']) link.addEventListener(type, prepare);
       li.querySelector('.row-actions').prepend(link);
     }
     link.href = row.url || '#';
@@ -224,32 +201,17 @@ function DrawThumb(row, thumb) {
   canvas.getContext('2d').putImageData(new ImageData(thumb.data, thumb.width, thumb.height), 0, 0);
 }
 
-// The file of a ready capture: a PNG comes with its row; a BMP is asked
-// of the worker, which keeps it deflated for the ZIP. Null when the row's
-// output went away meanwhile.
-const fileWaits = new Map();
-
-function RowFile(row) {
-  if (row.blob) return Promise.resolve(row.blob);
-  if (!row.asking) {
-    const key = `${gen}:${row.id}`;
-    row.asking = new Promise((resolve) => fileWaits.set(key, resolve));
-    worker.postMessage({ type: 'file', gen, id: row.id });
-  }
-  return row.asking;
-}
-
-// The file of a ready capture, as an address, once RowFile has it.
+// The BMP bytes or the PNG blob of a ready capture, as an address.
 function OutputUrl(row) {
-  if (!row.url) row.url = URL.createObjectURL(row.blob);
+  if (!row.url) row.url = URL.createObjectURL(row.blob || new Blob([row.bytes], { type: 'image/bmp' }));
   return row.url;
 }
 
 function ClearOutput(row) {
   if (row.url) URL.revokeObjectURL(row.url);
   row.url = null;
+  row.bytes = null;
   row.blob = null;
-  row.asking = null;
 }
 
 function Fail(row, code, detail, value) {
@@ -355,17 +317,14 @@ function ShowPreview(row) {
     $('preview-empty').textContent = row && row.state === 'failed' ? Reason(row.code, row.reasonValue) : T('previewEmpty');
     return;
   }
-  RowFile(row).then((blob) => {
-    if (!blob || selected !== row.id || rows.get(row.id) !== row) return;
-    image.onload = () => {
-      const caption = T('previewOf', row.outName, image.naturalWidth, image.naturalHeight);
-      image.alt = caption;
-      $('preview-caption').textContent = caption;
-    };
-    image.src = OutputUrl(row);
-    figure.hidden = false;
-    $('preview-empty').hidden = true;
-  });
+  image.onload = () => {
+    const caption = T('previewOf', row.outName, image.naturalWidth, image.naturalHeight);
+    image.alt = caption;
+    $('preview-caption').textContent = caption;
+  };
+  image.src = OutputUrl(row);
+  figure.hidden = false;
+  $('preview-empty').hidden = true;
 }
 
 // The worker's answers -----------------------------------------------------
@@ -385,6 +344,7 @@ worker.onmessage = (event) => {
       Fail(row, message.code, message.code === kUnreadable || message.code > 3 ? message.detail : '');
     } else {
       row.state = 'ready';
+      row.bytes = message.bytes || null;
       row.blob = message.blob || null;
       row.outName = message.outName;
       DrawThumb(row, message.thumb);
@@ -392,14 +352,8 @@ worker.onmessage = (event) => {
       if (selected === row.id) ShowPreview(row);
     }
     Progress();
-  } else if (message.type === 'file') {
-    const key = `${message.gen}:${message.id}`;
-    const row = rows.get(message.id);
-    const ready = message.gen === gen && row && row.state === 'ready' && message.blob;
-    if (ready) row.blob = message.blob;
-    else if (row && message.gen === gen) row.asking = null;
-    fileWaits.get(key)?.(ready ? message.blob : null);
-    fileWaits.delete(key);
+  } else if (message.type === 'zip-progress') {
+    $('status').textContent = T('zipping', message.done, message.total);
   } else if (message.type === 'zip') {
     $('download-all').disabled = false;
     if (message.error) {
@@ -424,12 +378,12 @@ worker.onmessage = (event) => {
 function DownloadAll() {
   const entries = [];
   for (const row of rows.values()) {
-    if (row.state === 'ready') entries.push({ id: row.id, name: row.name });
+    if (row.state === 'ready') entries.push({ name: row.name, bytes: row.bytes, blob: row.blob });
   }
   if (entries.length === 0) return;
   $('download-all').disabled = true;
-  $('status').textContent = T('zipping', entries.length);
-  worker.postMessage({ type: 'zip', gen, entries, format: $('format').value });
+  $('status').textContent = T('zipping', 0, entries.length);
+  worker.postMessage({ type: 'zip', entries, format: $('format').value });
 }
 
 // Language -----------------------------------------------------------------

@@ -3,7 +3,7 @@
 // the ZIP through fflate. One file's failure, even one that brings the
 // module down, never stops the files after it.
 import loadVelkaron from './velkaron.js';
-import { Zip, ZipPassThrough } from './vendor/fflate.js';
+import { Zip, ZipDeflate, ZipPassThrough } from './vendor/fflate.js';
 import { bmpPixels } from './bmp.js';
 
 // Outcome numbers shared with the binding and the page.
@@ -49,10 +49,9 @@ function Convert(m, bytes, name, options) {
       { none: 0, inside: 1, around: 2 }[options.frame] ?? 0,
       parseInt(options.frameColor.slice(1), 16) >>> 0);
     if (code !== 0) return { code, detail: m.UTF8ToString(m._velkaron_reason()), facts, info };
-    // A view of the module's memory, good until the next conversion (the
-    // worker converts one file at a time).
-    const bmp = m.HEAPU8.subarray(m._velkaron_output(), m._velkaron_output() + m._velkaron_output_size());
-    const outName = m.UTF8ToString(m._velkaron_output_name(cname));
+    const bmp = m.HEAPU8.slice(m._velkaron_output(), m._velkaron_output() + m._velkaron_output_size());
+    m._velkaron_names_reset();
+    const outName = m.UTF8ToString(m._velkaron_names_next(cname));
     return { code: 0, facts, info, bmp, outName };
   } finally {
     m._free(data);
@@ -87,98 +86,21 @@ async function Run(job, reading, options) {
   }
   if (result.code !== 0) return result;
   const thumb = bmpPixels(result.bmp, kThumbSide);
-  // A BMP stays here, deflated for the ZIP, until the page asks for it;
-  // a PNG goes to the page as the encoder's blob.
+  // A BMP goes to the page as its bytes (moved, not copied); a PNG as the
+  // encoder's blob.
   const answer = { code: 0, facts: result.facts, info: result.info, outName: result.outName, thumb };
   if (options.format === 'png') {
     try {
       answer.blob = await PngOf(result.bmp);
-      answer.packed = { bytes: new Uint8Array(await answer.blob.arrayBuffer()) };
     } catch {
       return { code: kPngFailed, facts: result.facts, info: result.info };
     }
     answer.outName = answer.outName.replace(/\.BMP$/, '.PNG');
   } else {
-    try {
-      answer.packed = await Deflated(result.bmp);
-    } catch (error) {
-      return { code: kCrashed, detail: String(error && error.message || error), facts: result.facts, info: result.info };
-    }
+    answer.bytes = result.bmp.buffer;
   }
   return answer;
 }
-
-// A BMP deflated for the ZIP by the browser's own zlib, many times faster
-// than deflating in JavaScript. The gzip form also carries the checksum
-// and size the ZIP needs; its deflate data is the ZIP entry's.
-async function Deflated(bytes) {
-  const gzip = Joined(await Streamed(new CompressionStream('gzip'), bytes));
-  const view = new DataView(gzip.buffer, gzip.byteOffset, gzip.byteLength);
-  const flags = gzip[3];
-  let start = 10;
-  if (flags & 4) start += 2 + view.getUint16(start, true);
-  for (const bit of [8, 16]) {
-    if (flags & bit) start = gzip.indexOf(0, start) + 1;
-  }
-  if (flags & 2) start += 2;
-  return {
-    deflated: gzip.subarray(start, gzip.length - 8),
-    crc: view.getUint32(gzip.length - 8, true),
-    size: bytes.length,
-  };
-}
-
-// The chunks that come out of a compression stream fed these bytes (read
-// chunk by chunk: through a Response it takes twice as long).
-async function Streamed(stream, bytes) {
-  const writer = stream.writable.getWriter();
-  writer.write(bytes).catch(() => {});
-  writer.close().catch(() => {});
-  const reader = stream.readable.getReader();
-  const chunks = [];
-  for (;;) {
-    const { value, done } = await reader.read();
-    if (done) return chunks;
-    chunks.push(value);
-  }
-}
-
-function Joined(chunks) {
-  if (chunks.length === 1) return chunks[0];
-  const joined = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
-  let at = 0;
-  for (const chunk of chunks) {
-    joined.set(chunk, at);
-    at += chunk.length;
-  }
-  return joined;
-}
-
-// A ready capture's file for the page, from what the ZIP keeps of it.
-async function FileOf(packed) {
-  if (packed.bytes) return new Blob([packed.bytes], { type: 'image/png' });
-  return new Blob(await Streamed(new DecompressionStream('deflate-raw'), packed.deflated), { type: 'image/bmp' });
-}
-
-// A ZIP entry whose deflate data and checksum were made beforehand.
-class PackedEntry extends ZipPassThrough {
-  constructor(name, packed) {
-    super(name);
-    this.compression = 8;
-    this.packed = packed;
-  }
-
-  push() {
-    this.crc = this.packed.crc;
-    this.size = this.packed.size;
-    this.ondata(null, this.packed.deflated, true);
-  }
-}
-
-// What the ZIP needs of each ready capture of the current batch, by row;
-// Download all makes the archive from these alone.
-let packs = new Map();
-let packsGen = 0;
 
 async function Drain() {
   if (running) return;
@@ -196,45 +118,45 @@ async function Drain() {
     if (gen !== generation) continue;
     const result = await Run(job, reading, options);
     if (gen !== generation) continue;
-    if (result.code === 0) {
-      if (packsGen !== gen) {
-        packs = new Map();
-        packsGen = gen;
-      }
-      packs.set(job.id, result.packed);
-      delete result.packed;
-    }
     const transfer = [];
     if (result.thumb) transfer.push(result.thumb.data.buffer);
+    if (result.bytes) transfer.push(result.bytes);
     postMessage({ type: 'result', id: job.id, gen, ...result }, transfer);
   }
   running = false;
 }
 
 // The ZIP of the ready captures, named as one converter run names its
-// files. PNG files are stored as they are.
-async function MakeZip({ gen, entries, format }) {
+// files. BMP files are deflated (they shrink to a few per cent); PNG files
+// are stored as they are.
+async function MakeZip(entries, format) {
   const m = await Core();
   m._velkaron_names_reset();
   const chunks = [];
-  let failed = null;
-  const zip = new Zip((error, chunk) => {
-    if (error) failed = error;
-    else chunks.push(chunk);
+  const done = new Promise((resolve, reject) => {
+    const zip = new Zip((error, chunk, final) => {
+      if (error) reject(error);
+      else {
+        chunks.push(chunk);
+        if (final) resolve();
+      }
+    });
+    (async () => {
+      let n = 0;
+      for (const { name, bytes, blob } of entries) {
+        const cname = CString(m, name);
+        let outName = m.UTF8ToString(m._velkaron_names_next(cname));
+        m._free(cname);
+        if (format === 'png') outName = outName.replace(/\.BMP$/, '.PNG');
+        const file = format === 'png' ? new ZipPassThrough(outName) : new ZipDeflate(outName, { level: 6 });
+        zip.add(file);
+        file.push(new Uint8Array(bytes || (await blob.arrayBuffer())), true);
+        if (++n % 50 === 0) postMessage({ type: 'zip-progress', done: n, total: entries.length });
+      }
+      zip.end();
+    })().catch(reject);
   });
-  for (const { id, name } of entries) {
-    const packed = packsGen === gen ? packs.get(id) : undefined;
-    if (!packed) throw new Error(`${name} is not converted`);
-    const cname = CString(m, name);
-    let outName = m.UTF8ToString(m._velkaron_names_next(cname));
-    m._free(cname);
-    if (format === 'png') outName = outName.replace(/\.BMP$/, '.PNG');
-    const entry = packed.bytes ? new ZipPassThrough(outName) : new PackedEntry(outName, packed);
-    zip.add(entry);
-    entry.push(packed.bytes, true);
-  }
-  zip.end();
-  if (failed) throw failed;
+  await done;
   return new Blob(chunks, { type: 'application/zip' });
 }
 
@@ -243,24 +165,13 @@ onmessage = async (event) => {
   if (message.type === 'convert') {
     if (message.replace) {
       generation = message.gen;
-      packs = new Map();
-      packsGen = generation;
       queue = [];
     }
     for (const job of message.jobs) queue.push({ job, options: message.options, gen: generation });
     Drain();
-  } else if (message.type === 'file') {
-    const packed = packsGen === message.gen ? packs.get(message.id) : undefined;
-    let blob = null;
-    try {
-      if (packed) blob = await FileOf(packed);
-    } catch {
-      blob = null;
-    }
-    postMessage({ type: 'file', id: message.id, gen: message.gen, blob });
   } else if (message.type === 'zip') {
     try {
-      const blob = await MakeZip(message);
+      const blob = await MakeZip(message.entries, message.format);
       postMessage({ type: 'zip', blob });
     } catch (error) {
       postMessage({ type: 'zip', error: String(error) });

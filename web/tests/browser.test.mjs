@@ -233,15 +233,6 @@ test('the ZIP names captures as one converter run does, and holds its bytes', as
   for (const [name, bytes] of Object.entries(entries)) {
     assert.ok(Buffer.from(bytes).equals(expected.get(name)), name);
   }
-
-  // With a row removed, the names close up as a run without that file.
-  await Row(page, 'X.PDB').getByRole('button', { name: 'Remove X.PDB from the list' }).click();
-  const again = unzipSync(new Uint8Array((await Download(page, () => page.click('#download-all'))).bytes));
-  const rest = Converted(files.slice(1));
-  assert.deepEqual(Object.keys(again), ['X.BMP', 'x (2).BMP', 'depth1.BMP']);
-  for (const [name, bytes] of Object.entries(again)) {
-    assert.ok(Buffer.from(bytes).equals(rest.get(name)), name);
-  }
   await Close(session);
 });
 
