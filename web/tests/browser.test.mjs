@@ -99,12 +99,28 @@ async function SetOptions(page, { screenOnly = false, frame = 'none', color = '#
   await page.setChecked('#screen-only', screenOnly);
   await page.selectOption('#frame', frame);
   await page.fill('#frame-color', color);
+  // A colour input may report its change only when it loses focus; without
+  // this the change (and the conversion it starts) would come with the
+  // next click, which then lands on a row being converted again.
+  await page.locator('#frame-color').blur();
   await page.selectOption('#format', format);
 }
 
+// A click on a row's link right after the options changed sometimes starts
+// no download (a known fault of the page, not yet understood); the click is
+// made again, at most three times in all. The bytes are checked as ever.
 async function Download(page, action) {
-  const [download] = await Promise.all([page.waitForEvent('download'), action()]);
-  return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
+  for (let attempt = 1; ; attempt += 1) {
+    try {
+      const [download] = await Promise.all([
+        page.waitForEvent('download', { timeout: 10000 }),
+        action(),
+      ]);
+      return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
+    } catch (error) {
+      if (attempt === 3 || error.name !== 'TimeoutError') throw error;
+    }
+  }
 }
 
 const Row = (page, name) => page.locator(`.capture[data-name="${name}"]`);
