@@ -10,7 +10,7 @@ namespace velkaron {
 namespace {
 
 using fixtures::Bytes;
-using fixtures::PdbSpec;
+using fixtures::PdbDesc;
 using fixtures::TempFolder;
 
 // A 32 x 16 16-bit picture: 16 + 2 x (16 + 512) = 1072 stream bytes.
@@ -146,7 +146,7 @@ TEST(LoadCapture, FailureKeepsThePreviousPictureAndResetsFacts) {
                                                                      .tile_height = 16,
                                                                      .layout_flags = 1,
                                                                      .strip_size = 4}));
-  fixtures::PictureSpec broken = fixtures::EncodePictureSpec(card, {.bits_per_pixel = 16,
+  fixtures::PictureDesc broken = fixtures::EncodePictureDesc(card, {.bits_per_pixel = 16,
                                                                     .tile_width = 16,
                                                                     .tile_height = 16,
                                                                     .layout_flags = 0,

@@ -12,8 +12,8 @@ namespace {
 
 using fixtures::BuildPictureStream;
 using fixtures::Bytes;
-using fixtures::PictureSpec;
-using fixtures::TileSpec;
+using fixtures::PictureDesc;
+using fixtures::TileDesc;
 
 struct Decoded {
   Status status = Status::Ok();
@@ -29,15 +29,15 @@ Decoded Decode(Bytes stream) {
 }
 
 // One tile of a single row of 16-bit pixels.
-PictureSpec OneRow16(const Bytes& pixel_bytes) {
+PictureDesc OneRow16(const Bytes& pixel_bytes) {
   const auto width = static_cast<std::int16_t>(pixel_bytes.size() / 2);
-  return PictureSpec{
+  return PictureDesc{
       .tile_width = width,
       .tile_height = 1,
       .tiles_across = 1,
       .tiles_down = 1,
       .bits_per_pixel = 16,
-      .tiles = {TileSpec{
+      .tiles = {TileDesc{
           .row_bytes = static_cast<std::int16_t>(2 * width), .row_count = 1, .data = pixel_bytes}}};
 }
 
@@ -50,7 +50,7 @@ Bytes OnePixel8(const std::vector<Rgb>& palette, std::uint8_t value, const Bytes
                              .tiles_down = 1,
                              .bits_per_pixel = 8,
                              .palette = palette,
-                             .tiles = {TileSpec{.row_bytes = 1, .row_count = 1, .data = {value}}},
+                             .tiles = {TileDesc{.row_bytes = 1, .row_count = 1, .data = {value}}},
                              .trailer = trailer});
 }
 
@@ -141,8 +141,8 @@ TEST(DecodePicture, PalettePixelsOfEveryDepth) {
                             .tiles_down = 1,
                             .bits_per_pixel = static_cast<std::uint8_t>(c.depth),
                             .palette = palette,
-                            .tiles = {TileSpec{.row_bytes = 3, .row_count = 2, .data = left},
-                                      TileSpec{.row_bytes = 3, .row_count = 2, .data = right}}}));
+                            .tiles = {TileDesc{.row_bytes = 3, .row_count = 2, .data = left},
+                                      TileDesc{.row_bytes = 3, .row_count = 2, .data = right}}}));
     ASSERT_TRUE(d.status.ok()) << d.status.reason();
     ASSERT_EQ(d.picture.Width(), 2 * width);
     for (int y = 0; y < 2; ++y) {
@@ -170,8 +170,8 @@ TEST(DecodePicture, PixelValuesReadTheStreamBytesTheirPaletteEntryNames) {
                           .tiles_down = 1,
                           .bits_per_pixel = 8,
                           .palette = {{1, 2, 3}},
-                          .tiles = {TileSpec{.row_bytes = 1, .row_count = 1, .data = {6, 0, 0, 0}},
-                                    TileSpec{.row_bytes = 1, .row_count = 1, .data = {6}}}});
+                          .tiles = {TileDesc{.row_bytes = 1, .row_count = 1, .data = {6, 0, 0, 0}},
+                                    TileDesc{.row_bytes = 1, .row_count = 1, .data = {6}}}});
   struct Case {
     const char* name;
     Bytes stream;
@@ -221,14 +221,14 @@ TEST(DecodePicture, SurplusPixelsSpillIntoNextTileOrOffTheEdge) {
   // the 4 surplus pixels are overwritten by the second tile; in the second
   // they fall off the picture.
   const std::vector<Rgb> palette = {{0, 0, 0}, {255, 0, 0}};
-  PictureSpec desc{.tile_width = 12,
+  PictureDesc desc{.tile_width = 12,
                    .tile_height = 1,
                    .tiles_across = 2,
                    .tiles_down = 1,
                    .bits_per_pixel = 1,
                    .palette = palette,
-                   .tiles = {TileSpec{.row_bytes = 2, .row_count = 1, .data = {0xFF, 0xFF}},
-                             TileSpec{.row_bytes = 2, .row_count = 1, .data = {0x00, 0x0F}}}};
+                   .tiles = {TileDesc{.row_bytes = 2, .row_count = 1, .data = {0xFF, 0xFF}},
+                             TileDesc{.row_bytes = 2, .row_count = 1, .data = {0x00, 0x0F}}}};
   Decoded d = Decode(BuildPictureStream(desc));
   ASSERT_TRUE(d.status.ok()) << d.status.reason();
   ASSERT_EQ(d.picture.Width(), 24);
@@ -252,7 +252,7 @@ TEST(DecodePicture, SixteenBitRowsReadOnIntoTheNextRow) {
        .tiles_down = 1,
        .bits_per_pixel = 16,
        .tiles = {
-           TileSpec{.row_bytes = 2, .row_count = 2, .data = {0xF8, 0, 0x07, 0xE0, 0, 0x1F}}}}));
+           TileDesc{.row_bytes = 2, .row_count = 2, .data = {0xF8, 0, 0x07, 0xE0, 0, 0x1F}}}}));
   ASSERT_TRUE(d.status.ok()) << d.status.reason();
   EXPECT_EQ(d.picture.Pixel(0, 0), (Rgb{255, 0, 0}));
   EXPECT_EQ(d.picture.Pixel(1, 0), (Rgb{0, 255, 0}));
@@ -261,15 +261,15 @@ TEST(DecodePicture, SixteenBitRowsReadOnIntoTheNextRow) {
 }
 
 TEST(DecodePicture, TallTileDrawsIntoLowerTilesWhichDrawLater) {
-  PictureSpec desc{
+  PictureDesc desc{
       .tile_width = 1,
       .tile_height = 1,
       .tiles_across = 1,
       .tiles_down = 3,
       .bits_per_pixel = 16,
-      .tiles = {TileSpec{.row_bytes = 2, .row_count = 3, .data = {0xF8, 0, 0xF8, 0, 0xF8, 0}},
-                TileSpec{.row_bytes = 2, .row_count = 1, .data = {0, 0x1F}},
-                TileSpec{.row_bytes = 2, .row_count = 0, .data = {}}}};
+      .tiles = {TileDesc{.row_bytes = 2, .row_count = 3, .data = {0xF8, 0, 0xF8, 0, 0xF8, 0}},
+                TileDesc{.row_bytes = 2, .row_count = 1, .data = {0, 0x1F}},
+                TileDesc{.row_bytes = 2, .row_count = 0, .data = {}}}};
   Decoded d = Decode(BuildPictureStream(desc));
   ASSERT_TRUE(d.status.ok()) << d.status.reason();
   EXPECT_EQ(d.picture.Pixel(0, 0), (Rgb{255, 0, 0}));
@@ -286,27 +286,27 @@ TEST(DecodePicture, TallTileDrawsIntoLowerTilesWhichDrawLater) {
 TEST(DecodePicture, DataLengthPlacesTheNextTile) {
   // A longer DataLength skips bytes; a shorter one puts the next header
   // inside the bytes this tile's rows read.
-  PictureSpec longer{
+  PictureDesc longer{
       .tile_width = 1,
       .tile_height = 1,
       .tiles_across = 2,
       .tiles_down = 1,
       .bits_per_pixel = 16,
       .tiles = {
-          TileSpec{.row_bytes = 2, .row_count = 1, .data_length = 5, .data = {0xF8, 0, 9, 9, 9}},
-          TileSpec{.row_bytes = 2, .row_count = 1, .data = {0, 0x1F}}}};
+          TileDesc{.row_bytes = 2, .row_count = 1, .data_length = 5, .data = {0xF8, 0, 9, 9, 9}},
+          TileDesc{.row_bytes = 2, .row_count = 1, .data = {0, 0x1F}}}};
   Decoded d = Decode(BuildPictureStream(longer));
   ASSERT_TRUE(d.status.ok()) << d.status.reason();
   EXPECT_EQ(d.picture.Pixel(1, 0), (Rgb{0, 0, 255}));
 
-  PictureSpec shorter{
+  PictureDesc shorter{
       .tile_width = 1,
       .tile_height = 1,
       .tiles_across = 2,
       .tiles_down = 1,
       .bits_per_pixel = 16,
-      .tiles = {TileSpec{.row_bytes = 2, .row_count = 1, .data_length = 0, .data = {}},
-                TileSpec{.row_bytes = 2, .row_count = 1, .data = {0, 0x1F}}}};
+      .tiles = {TileDesc{.row_bytes = 2, .row_count = 1, .data_length = 0, .data = {}},
+                TileDesc{.row_bytes = 2, .row_count = 1, .data = {0, 0x1F}}}};
   d = Decode(BuildPictureStream(shorter));
   ASSERT_TRUE(d.status.ok()) << d.status.reason();
   EXPECT_EQ(d.picture.Pixel(0, 0), fixtures::Expand565(0x4248));  // "BH" read as a pixel
@@ -370,8 +370,8 @@ TEST(DecodePicture, SizesWithoutTilesAndUndrawnDepths) {
                           .tiles_across = 2,
                           .tiles_down = 1,
                           .bits_per_pixel = 12,
-                          .tiles = {TileSpec{.row_bytes = 3, .row_count = 2, .data = Bytes(6, 0)},
-                                    TileSpec{.row_bytes = 3, .row_count = 2, .data = Bytes(6, 0)}},
+                          .tiles = {TileDesc{.row_bytes = 3, .row_count = 2, .data = Bytes(6, 0)},
+                                    TileDesc{.row_bytes = 3, .row_count = 2, .data = Bytes(6, 0)}},
                           .trailer = Bytes(1000, 0x5A)}));
   ASSERT_TRUE(d.status.ok());
   EXPECT_EQ(d.picture.Width(), 4);
@@ -418,8 +418,8 @@ TEST(DecodePicture, FailuresLeaveTheTargetAndSayWhy) {
             .tiles_across = 2,
             .tiles_down = 1,
             .bits_per_pixel = 16,
-            .tiles = {TileSpec{.row_bytes = 2, .row_count = 1, .data_length = 40, .data = {0, 0}},
-                      TileSpec{.row_bytes = 2, .row_count = 1, .data = {0, 0}}}}),
+            .tiles = {TileDesc{.row_bytes = 2, .row_count = 1, .data_length = 40, .data = {0, 0}},
+                      TileDesc{.row_bytes = 2, .row_count = 1, .data = {0, 0}}}}),
        true, "tile 2 lies beyond the stream"},
       {"tile magic", with([](Bytes& b) { b[17] = 'X'; }), true, "tile 1 has no BH header"},
       {"row beyond picture", with([](Bytes& b) { b[21] = 2; }), true, "row beyond the picture"},

@@ -29,15 +29,15 @@ Seeds PictureSeeds() {
                                               .tile_height = 8,
                                               .layout_flags = 3,
                                               .strip_size = 4});
-  PictureSpec odd =
-      EncodePictureSpec(card, {.bits_per_pixel = 1, .tile_width = 8, .tile_height = 8});
+  PictureDesc odd =
+      EncodePictureDesc(card, {.bits_per_pixel = 1, .tile_width = 8, .tile_height = 8});
   odd.tiles[0].row_bytes = 3;
   odd.tiles[1].data_length = 2;
   odd.tiles[2].row_count = 12;
   odd.palette_count = 1;
   seeds["odd_tiles"] = BuildPictureStream(odd);
-  PictureSpec wrong =
-      EncodePictureSpec(card, {.bits_per_pixel = 8, .tile_width = 8, .tile_height = 8});
+  PictureDesc wrong =
+      EncodePictureDesc(card, {.bits_per_pixel = 8, .tile_width = 8, .tile_height = 8});
   wrong.tiles[1].magic = {'B', 'X'};
   seeds["second_tile_magic"] = BuildPictureStream(wrong);
   seeds["twelve_bit"] = BuildPictureStream(
@@ -46,7 +46,7 @@ Seeds PictureSeeds() {
        .tiles_across = 1,
        .tiles_down = 1,
        .bits_per_pixel = 12,
-       .tiles = {TileSpec{.row_bytes = 6, .row_count = 4, .data = Bytes(24, 0xAB)}}});
+       .tiles = {TileDesc{.row_bytes = 6, .row_count = 4, .data = Bytes(24, 0xAB)}}});
   seeds["empty_picture"] = BuildPictureStream({.tile_width = 4, .tile_height = 4});
   return seeds;
 }

@@ -45,7 +45,7 @@ TEST_F(MainFormTest, OnlyNamesEndingInPdbOrBsvWithCaptureContentAreTaken) {
     if (kind == "text") WriteFile(c.name, "Bits and bytes");
     if (kind == "folder") std::filesystem::create_directory(path);
     if (kind == "other-pdb") {
-      fixtures::PdbSpec other;
+      fixtures::PdbDesc other;
       other.creator = {'m', 'e', 'm', 'o'};
       fixtures::WriteBytes(
           path,

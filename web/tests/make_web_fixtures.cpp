@@ -36,30 +36,38 @@ int main(int argc, char** argv) {
   root = argv[1];
 
   // Every depth, with each kind of strip, so the screen cut matters.
-  Write("depths/depth1.pdb",
-        WrapAsPdb(Picture(160, 240,
-                          {.bits_per_pixel = 1, .tile_width = 80, .tile_height = 80,
-                           .strip_size = 80, .palette = {{255, 255, 255}, {0, 0, 0}}},
-                          "1 BIT")));
+  Write("depths/depth1.pdb", WrapAsPdb(Picture(160, 240,
+                                               {.bits_per_pixel = 1,
+                                                .tile_width = 80,
+                                                .tile_height = 80,
+                                                .strip_size = 80,
+                                                .palette = {{255, 255, 255}, {0, 0, 0}}},
+                                               "1 BIT")));
   Write("depths/depth2.bsv",
         Picture(160, 160, {.bits_per_pixel = 2, .tile_width = 160, .tile_height = 160}, "2 BIT"));
-  Write("depths/depth4.PDB",
-        WrapAsPdb(Picture(240, 160,
-                          {.bits_per_pixel = 4, .tile_width = 80, .tile_height = 80,
-                           .layout_flags = 0x01, .strip_size = 80},
-                          "4 BIT"),
-                  {.record_size = 5000}));
-  Write("depths/depth8.BSV",
-        Picture(160, 240,
-                {.bits_per_pixel = 8, .tile_width = 80, .tile_height = 80, .strip_size = 80,
-                 .palette = ColourCube()},
-                "8 BIT"));
-  Write("depths/depth16.pdb",
-        WrapAsPdb(Picture(240, 160,
-                          {.bits_per_pixel = 16, .tile_width = 80, .tile_height = 80,
-                           .layout_flags = 0x03, .strip_size = 80},
-                          "16 BIT"),
-                  {.record_size = 20000}));
+  Write("depths/depth4.PDB", WrapAsPdb(Picture(240, 160,
+                                               {.bits_per_pixel = 4,
+                                                .tile_width = 80,
+                                                .tile_height = 80,
+                                                .layout_flags = 0x01,
+                                                .strip_size = 80},
+                                               "4 BIT"),
+                                       {.record_size = 5000}));
+  Write("depths/depth8.BSV", Picture(160, 240,
+                                     {.bits_per_pixel = 8,
+                                      .tile_width = 80,
+                                      .tile_height = 80,
+                                      .strip_size = 80,
+                                      .palette = ColourCube()},
+                                     "8 BIT"));
+  Write("depths/depth16.pdb", WrapAsPdb(Picture(240, 160,
+                                                {.bits_per_pixel = 16,
+                                                 .tile_width = 80,
+                                                 .tile_height = 80,
+                                                 .layout_flags = 0x03,
+                                                 .strip_size = 80},
+                                                "16 BIT"),
+                                        {.record_size = 20000}));
 
   // A folder tree: three captures that all want the name "X.BMP", another
   // file, a .pdb that is no capture and a capture cut short.
@@ -67,10 +75,10 @@ int main(int argc, char** argv) {
       Picture(160, 160, {.bits_per_pixel = 16, .tile_width = 160, .tile_height = 160}, "A X"));
   Write("tree/a/X.PDB", x16);
   Write("tree/b/X.pdb",
-        WrapAsPdb(Picture(160, 160,
-                          {.bits_per_pixel = 8, .tile_width = 80, .tile_height = 80,
-                           .palette = ColourCube()},
-                          "B X")));
+        WrapAsPdb(Picture(
+            160, 160,
+            {.bits_per_pixel = 8, .tile_width = 80, .tile_height = 80, .palette = ColourCube()},
+            "B X")));
   Write("tree/b/deeper/x.bsv",
         Picture(160, 160, {.bits_per_pixel = 4, .tile_width = 160, .tile_height = 160}, "C X"));
   Write("tree/b/notes.txt", Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
@@ -84,9 +92,9 @@ int main(int argc, char** argv) {
   const Bytes stream =
       Picture(160, 160, {.bits_per_pixel = 16, .tile_width = 80, .tile_height = 80}, "CUT");
   Write("broken/truncated.bsv", Bytes(stream.begin(), stream.begin() + 20000));
-  PictureSpec spec = EncodePictureSpec(
+  PictureDesc picture = EncodePictureDesc(
       TestCard(160, 160), {.bits_per_pixel = 8, .tile_width = 80, .tile_height = 80});
-  spec.tiles[1].magic = {'X', 'X'};
-  Write("broken/bad-tile.pdb", WrapAsPdb(BuildPictureStream(spec)));
+  picture.tiles[1].magic = {'X', 'X'};
+  Write("broken/bad-tile.pdb", WrapAsPdb(BuildPictureStream(picture)));
   return 0;
 }
