@@ -88,19 +88,8 @@ bool NamesOption(const std::string& arg, const std::string& long_name) {
   return arg == long_name || arg.rfind(long_name + "=", 0) == 0;
 }
 
-// A file named on the command line exists, is a regular file, and passes
-// the check a dropped file goes through.
-Status CheckCaptureFile(const std::string& path) {
-  std::uint64_t size = 0;
-  Status status = Status::Ok();
-  std::FILE* file = OpenRegularFile(path, size, status);
-  if (!file) return status;
-  std::fclose(file);
-  return CheckDroppedFile(path);
-}
-
 Status DescribeCapture(std::ostream& out, const std::string& path) {
-  if (Status s = CheckCaptureFile(path); !s) return s;
+  if (Status s = CheckNamedFile(path); !s) return s;
   std::vector<std::uint8_t> stream;
   if (Status s = ReadPictureStream(path, stream); !s) return s;
   PictureFacts facts;
@@ -206,7 +195,7 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
   }
   ConversionRun run(options.output_dir, options.conversion, options.delete_source);
   for (const std::string& path : options.files) {
-    if (Status s = CheckCaptureFile(path); !s) {
+    if (Status s = CheckNamedFile(path); !s) {
       report(path, s);
       continue;
     }

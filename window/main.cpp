@@ -1,4 +1,3 @@
-#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>

@@ -290,6 +290,13 @@ Status CheckDroppedFile(const std::string& path) {
   });
 }
 
+Status CheckNamedFile(const std::string& path) {
+  Status opened = Status::Ok();
+  auto file = OpenCaptureFile(path, opened);
+  if (!file) return opened;
+  return CheckOffered(path, [&] { return std::move(file); });
+}
+
 Status CheckDroppedFile(std::span<const std::uint8_t> bytes, std::string_view name) {
   return CheckOffered(name, [&] { return std::make_unique<MemoryCaptureBytes>(bytes); });
 }

@@ -87,4 +87,9 @@ bool IsPictureBsv(const std::string& path);
 Status CheckDroppedFile(const std::string& path);
 Status CheckDroppedFile(std::span<const std::uint8_t> bytes, std::string_view name);
 
+// The same check for a file named on a command line, opened once: a file
+// that cannot be opened as a regular file says why ("no such file", "is a
+// folder", "not a regular file") before its name is looked at.
+Status CheckNamedFile(const std::string& path);
+
 }  // namespace velkaron
