@@ -135,6 +135,13 @@ std::uint32_t velkaron_output_size() {
   return static_cast<std::uint32_t>(output.size());
 }
 
+// The name of one capture's file by itself, "stem.BMP"; the ZIP's names
+// are left as they are.
+const char* velkaron_output_name(const char* source) {
+  proposed = RunOutputNames().Propose("", source);
+  return proposed.c_str();
+}
+
 // Same-run names for one ZIP: each call claims and returns the next name of
 // a source, "stem.BMP" or "stem (2).BMP" and so on.
 void velkaron_names_reset() {

@@ -1,6 +1,7 @@
 // The page: gathers files (pickers, drops of files and folders), keeps the
-// list, shows the preview, and hands every conversion to the worker.
+// list, shows the preview, and hands every conversion to the workers.
 import { ChooseLanguage, Language, Reason, SetLanguage, T } from './i18n.js';
+import { inflateSync } from './vendor/fflate.js';
 
 // Larger files cannot be captures; they are refused before being read.
 const kMaxFileBytes = 64 * 1024 * 1024;
@@ -19,7 +20,32 @@ let gen = 0;
 let batch = { total: 0, done: 0 };
 let zipUrl = null;
 
-const worker = new Worker('worker.js', { type: 'module' });
+// Conversions run in workers, one per processor up to a few: the first is
+// started with the page, the others once it is ready (or when files come
+// before that), so that a large batch finds them all waiting.
+const kMaxWorkers = Math.max(1, Math.min(4, navigator.hardwareConcurrency || 1));
+const kShare = 32;
+const workers = [];
+let nextWorker = 0;
+
+function StartWorker() {
+  const worker = new Worker('worker.js', { type: 'module' });
+  worker.onmessage = FromWorker;
+  workers.push(worker);
+}
+
+// Hands jobs to the workers, a share of files at a time to each in turn.
+// Replacing drops every job the workers still hold.
+function Convert(jobs, replace, options) {
+  while (workers.length < Math.min(kMaxWorkers, Math.ceil(jobs.length / kShare))) StartWorker();
+  if (replace) {
+    for (const worker of workers) worker.postMessage({ type: 'convert', replace: true, gen, jobs: [], options });
+  }
+  for (let at = 0; at < jobs.length; at += kShare) {
+    nextWorker = (nextWorker + 1) % workers.length;
+    workers[nextWorker].postMessage({ type: 'convert', replace: false, gen, jobs: jobs.slice(at, at + kShare), options });
+  }
+}
 
 // Options ------------------------------------------------------------------
 
@@ -60,7 +86,7 @@ function OptionsChanged() {
     jobs.push({ id: row.id, file: row.file, name: row.name });
   }
   StartBatch(jobs.length, true);
-  worker.postMessage({ type: 'convert', replace: true, gen, jobs, options });
+  Convert(jobs, true, options);
   if (selected) ShowPreview(rows.get(selected));
 }
 
@@ -87,7 +113,7 @@ function AddFiles(files) {
     return;
   }
   StartBatch(jobs.length, false);
-  worker.postMessage({ type: 'convert', replace: false, gen, jobs, options: ReadOptions() });
+  Convert(jobs, false, ReadOptions());
 }
 
 function FromInput(input, fromFolder) {
@@ -95,30 +121,55 @@ function FromInput(input, fromFolder) {
   input.value = '';
 }
 
-// A dropped folder is read through its entries, subfolders included.
-async function ReadFolder(directory, into) {
+// A dropped folder is read through its entries, subfolders included, in
+// their order, one batch of entries at a time. The files of a batch are
+// asked for together (one by one, a thousand of them take seconds).
+async function* ReadFolder(directory) {
   const reader = directory.createReader();
   for (;;) {
     const batchOfEntries = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
-    if (batchOfEntries.length === 0) break;
+    if (batchOfEntries.length === 0) return;
+    let asked = [];
+    const found = async function* () {
+      const files = (await Promise.all(asked)).filter(Boolean);
+      asked = [];
+      if (files.length > 0) yield files;
+    };
     for (const entry of batchOfEntries) {
-      if (entry.isDirectory) await ReadFolder(entry, into);
-      else if (entry.isFile && kCaptureName.test(entry.name)) {
-        into.push({ file: await new Promise((resolve, reject) => entry.file(resolve, reject)), fromFolder: true });
+      if (entry.isDirectory) {
+        yield* found();
+        yield* ReadFolder(entry);
+      } else if (entry.isFile && kCaptureName.test(entry.name)) {
+        asked.push(new Promise((resolve, reject) => entry.file(resolve, reject)).catch(() => null));
       }
     }
+    yield* found();
   }
 }
 
+// Dropped files are listed and converted while a dropped folder is still
+// being read through.
 async function Dropped(dataTransfer) {
   // Entries must be taken before the first wait, while the drop lasts.
   const items = [...dataTransfer.items].filter((item) => item.kind === 'file');
   const taken = items.map((item) => ({ entry: item.webkitGetAsEntry ? item.webkitGetAsEntry() : null, file: item.getAsFile() }));
-  const files = [];
+  let files = [];
+  let added = false;
+  const add = () => {
+    if (files.length > 0) {
+      AddFiles(files);
+      added = true;
+    }
+    files = [];
+  };
   for (const { entry, file } of taken) {
     if (entry && entry.isDirectory) {
+      add();
       try {
-        await ReadFolder(entry, files);
+        for await (const found of ReadFolder(entry)) {
+          AddFiles(found.map((folderFile) => ({ file: folderFile, fromFolder: true })));
+          added = true;
+        }
       } catch {
         // An unreadable folder adds what was found before it.
       }
@@ -126,7 +177,8 @@ async function Dropped(dataTransfer) {
       files.push({ file, fromFolder: false });
     }
   }
-  AddFiles(files);
+  add();
+  if (!added) AddFiles([]);
 }
 
 // The list -----------------------------------------------------------------
@@ -177,12 +229,13 @@ function RenderRow(row) {
     if (!link) {
       link = document.createElement('a');
       link.className = 'download button';
-      // The picture's address is made when it is first wanted, so a
-      // thousand pictures do not each hold one from the start.
+      // The picture is inflated when it is first wanted, so a thousand
+      // pictures are not each held from the start; at once, so that the
+      // click itself downloads it.
       const prepare = () => {
-        link.href = OutputUrl(row);
+        if (row.state === 'ready') link.href = OutputUrl(row);
       };
-      for (const type of ['click', 'focus', 'pointerenter', 'contextmenu']) link.addEventListener(type, prepare);
+      for (const type of ['click', 'auxclick', 'contextmenu']) link.addEventListener(type, prepare);
       li.querySelector('.row-actions').prepend(link);
     }
     link.href = row.url || '#';
@@ -194,6 +247,20 @@ function RenderRow(row) {
   }
 }
 
+// A thumbnail is drawn when its row comes near the view: drawing a
+// thousand canvases would cost the page a second.
+const thumbsInView = new IntersectionObserver((entries) => {
+  for (const entry of entries) {
+    if (!entry.isIntersecting) continue;
+    thumbsInView.unobserve(entry.target);
+    const row = rows.get(Number(entry.target.dataset.id));
+    if (row && row.thumb) {
+      DrawThumb(row, row.thumb);
+      row.thumb = null;
+    }
+  }
+}, { root: list, rootMargin: '300px' });
+
 function DrawThumb(row, thumb) {
   const canvas = row.li.querySelector('canvas');
   canvas.width = thumb.width;
@@ -201,17 +268,21 @@ function DrawThumb(row, thumb) {
   canvas.getContext('2d').putImageData(new ImageData(thumb.data, thumb.width, thumb.height), 0, 0);
 }
 
-// The BMP bytes or the PNG blob of a ready capture, as an address.
+// The file of a ready capture, as an address: a PNG comes with its row; a
+// BMP is inflated from what the ZIP keeps of it when it is first wanted.
 function OutputUrl(row) {
-  if (!row.url) row.url = URL.createObjectURL(row.blob || new Blob([row.bytes], { type: 'image/bmp' }));
+  if (!row.url) {
+    row.blob ||= new Blob([inflateSync(row.packed.deflated)], { type: 'image/bmp' });
+    row.url = URL.createObjectURL(row.blob);
+  }
   return row.url;
 }
 
 function ClearOutput(row) {
   if (row.url) URL.revokeObjectURL(row.url);
   row.url = null;
-  row.bytes = null;
   row.blob = null;
+  row.packed = null;
 }
 
 function Fail(row, code, detail, value) {
@@ -227,6 +298,7 @@ function Remove(id) {
   if (!row) return;
   const next = row.li.nextElementSibling || row.li.previousElementSibling;
   ClearOutput(row);
+  thumbsInView.unobserve(row.li);
   row.li.remove();
   rows.delete(id);
   if (selected === id) ShowPreview(null);
@@ -240,9 +312,10 @@ function Remove(id) {
 function RemoveAll() {
   for (const row of rows.values()) ClearOutput(row);
   rows.clear();
+  thumbsInView.disconnect();
   list.replaceChildren();
   gen += 1;
-  worker.postMessage({ type: 'convert', replace: true, gen, jobs: [], options: ReadOptions() });
+  Convert([], true, ReadOptions());
   batch = { total: 0, done: 0 };
   $('progress-box').hidden = true;
   ShowPreview(null);
@@ -271,17 +344,19 @@ function Summarise() {
 // Progress -----------------------------------------------------------------
 
 function StartBatch(count, replace) {
-  batch = replace ? { total: count, done: 0 } : { total: batch.total - batch.done + count, done: 0 };
+  // Files added while a batch runs extend it.
+  if (replace || batch.done >= batch.total) batch = { total: count, done: 0 };
+  else batch.total += count;
   if (batch.total === 0) return;
   $('progress-box').hidden = false;
   $('progress').max = batch.total;
-  $('progress').value = 0;
-  $('status').textContent = T('working', 0, batch.total);
+  $('progress').value = batch.done;
+  $('status').textContent = T('working', batch.done, batch.total);
   UpdateButtons();
 }
 
-function Progress() {
-  batch.done += 1;
+function Progress(count) {
+  batch.done += count;
   $('progress').value = batch.done;
   $('progress').setAttribute('aria-valuetext', T('working', batch.done, batch.total));
   if (batch.done >= batch.total) {
@@ -327,33 +402,50 @@ function ShowPreview(row) {
   $('preview-empty').hidden = true;
 }
 
-// The worker's answers -----------------------------------------------------
+// The workers' answers ----------------------------------------------------
 
-worker.onmessage = (event) => {
+// Results are shown a few times a second, many at once: a page redrawn
+// for each of a thousand results would take the processor from the
+// conversions.
+const kShowEveryMs = 100;
+let arrived = [];
+
+function ShowArrived() {
+  const messages = arrived;
+  arrived = [];
+  let done = 0;
+  for (const message of messages) {
+    if (message.gen !== gen) continue;
+    done += 1;
+    const row = rows.get(message.id);
+    if (row) ShowResult(row, message);
+  }
+  if (done > 0) Progress(done);
+}
+
+function ShowResult(row, message) {
+  row.facts = message.facts;
+  row.info = message.info;
+  if (message.code !== 0) {
+    Fail(row, message.code, message.code === kUnreadable || message.code > 3 ? message.detail : '');
+  } else {
+    row.state = 'ready';
+    row.blob = message.blob || null;
+    row.packed = message.packed;
+    row.outName = message.outName;
+    row.thumb = message.thumb;
+    thumbsInView.observe(row.li);
+    RenderRow(row);
+    if (selected === row.id) ShowPreview(row);
+  }
+}
+
+function FromWorker(event) {
   const message = event.data;
   if (message.type === 'result') {
-    const row = rows.get(message.id);
     if (message.gen !== gen) return;
-    if (!row) {
-      Progress();
-      return;
-    }
-    row.facts = message.facts;
-    row.info = message.info;
-    if (message.code !== 0) {
-      Fail(row, message.code, message.code === kUnreadable || message.code > 3 ? message.detail : '');
-    } else {
-      row.state = 'ready';
-      row.bytes = message.bytes || null;
-      row.blob = message.blob || null;
-      row.outName = message.outName;
-      DrawThumb(row, message.thumb);
-      RenderRow(row);
-      if (selected === row.id) ShowPreview(row);
-    }
-    Progress();
-  } else if (message.type === 'zip-progress') {
-    $('status').textContent = T('zipping', message.done, message.total);
+    if (arrived.length === 0) setTimeout(ShowArrived, kShowEveryMs);
+    arrived.push(message);
   } else if (message.type === 'zip') {
     $('download-all').disabled = false;
     if (message.error) {
@@ -370,20 +462,22 @@ worker.onmessage = (event) => {
     link.click();
     link.remove();
     $('status').textContent = T('zipReady', 'velkaron.zip');
+  } else if (message.type === 'ready') {
+    if (workers.length < kMaxWorkers) StartWorker();
   } else if (message.type === 'fatal') {
     $('status').textContent = T('fatal');
   }
-};
+}
 
 function DownloadAll() {
   const entries = [];
   for (const row of rows.values()) {
-    if (row.state === 'ready') entries.push({ name: row.name, bytes: row.bytes, blob: row.blob });
+    if (row.state === 'ready') entries.push({ name: row.name, packed: row.packed });
   }
   if (entries.length === 0) return;
   $('download-all').disabled = true;
-  $('status').textContent = T('zipping', 0, entries.length);
-  worker.postMessage({ type: 'zip', entries, format: $('format').value });
+  $('status').textContent = T('zipping', entries.length);
+  workers[0].postMessage({ type: 'zip', entries, format: $('format').value });
 }
 
 // Language -----------------------------------------------------------------
@@ -399,6 +493,7 @@ function ApplyLanguage(lang) {
 
 // Wiring -------------------------------------------------------------------
 
+StartWorker();
 RestoreOptions();
 ApplyLanguage(ChooseLanguage(localStorage.getItem(kLanguageKey), navigator.languages));
 UpdateButtons();

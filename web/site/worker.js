@@ -1,9 +1,9 @@
 // Converts captures off the page's thread: the core (WebAssembly) checks,
 // describes and converts each file; PNG goes through the browser's encoder;
-// the ZIP through fflate. One file's failure, even one that brings the
-// module down, never stops the files after it.
+// the ZIP through fflate. The page may run several of these side by side,
+// each with its share of the files. One file's failure, even one that
+// brings the module down, never stops the files after it.
 import loadVelkaron from './velkaron.js';
-import { Zip, ZipDeflate, ZipPassThrough } from './vendor/fflate.js';
 import { bmpPixels } from './bmp.js';
 
 // Outcome numbers shared with the binding and the page.
@@ -11,7 +11,11 @@ const kReadFailed = 7;
 const kCrashed = 8;
 const kPngFailed = 9;
 const kThumbSide = 64;
-const kReadAhead = 8;
+// Files are read in groups: one read of many small files costs the
+// browser far less than as many reads.
+const kGroupFiles = 32;
+const kGroupBytes = 16 * 1024 * 1024;
+const kGroupsAhead = 2;
 
 let core = null;
 let queue = [];
@@ -49,9 +53,10 @@ function Convert(m, bytes, name, options) {
       { none: 0, inside: 1, around: 2 }[options.frame] ?? 0,
       parseInt(options.frameColor.slice(1), 16) >>> 0);
     if (code !== 0) return { code, detail: m.UTF8ToString(m._velkaron_reason()), facts, info };
+    // A copy: the module's memory may move before the compression has
+    // read it.
     const bmp = m.HEAPU8.slice(m._velkaron_output(), m._velkaron_output() + m._velkaron_output_size());
-    m._velkaron_names_reset();
-    const outName = m.UTF8ToString(m._velkaron_names_next(cname));
+    const outName = m.UTF8ToString(m._velkaron_output_name(cname));
     return { code: 0, facts, info, bmp, outName };
   } finally {
     m._free(data);
@@ -71,7 +76,7 @@ async function PngOf(bmp) {
 async function Run(job, reading, options) {
   let bytes;
   try {
-    bytes = new Uint8Array(await reading);
+    bytes = await reading;
   } catch {
     return { code: kReadFailed };
   }
@@ -86,77 +91,162 @@ async function Run(job, reading, options) {
   }
   if (result.code !== 0) return result;
   const thumb = bmpPixels(result.bmp, kThumbSide);
-  // A BMP goes to the page as its bytes (moved, not copied); a PNG as the
-  // encoder's blob.
+  // A BMP goes to the page deflated, as the ZIP keeps it (a thousand
+  // BMPs would fill the page's memory); a PNG as the encoder's blob and
+  // its bytes.
   const answer = { code: 0, facts: result.facts, info: result.info, outName: result.outName, thumb };
   if (options.format === 'png') {
     try {
       answer.blob = await PngOf(result.bmp);
+      answer.packed = { bytes: new Uint8Array(await answer.blob.arrayBuffer()) };
     } catch {
       return { code: kPngFailed, facts: result.facts, info: result.info };
     }
     answer.outName = answer.outName.replace(/\.BMP$/, '.PNG');
   } else {
-    answer.bytes = result.bmp.buffer;
+    try {
+      answer.packed = await Deflated(result.bmp);
+    } catch (error) {
+      return { code: kCrashed, detail: String(error && error.message || error), facts: result.facts, info: result.info };
+    }
   }
   return answer;
+}
+
+// A BMP deflated for the ZIP by the browser's own zlib, many times faster
+// than deflating in JavaScript. The gzip form also carries the checksum
+// and size the ZIP needs; its deflate data is the ZIP entry's.
+async function Deflated(bytes) {
+  const gzip = Joined(await Streamed(new CompressionStream('gzip'), bytes));
+  const view = new DataView(gzip.buffer, gzip.byteOffset, gzip.byteLength);
+  const flags = gzip[3];
+  let start = 10;
+  if (flags & 4) start += 2 + view.getUint16(start, true);
+  for (const bit of [8, 16]) {
+    if (flags & bit) start = gzip.indexOf(0, start) + 1;
+  }
+  if (flags & 2) start += 2;
+  return {
+    deflated: gzip.slice(start, gzip.length - 8),
+    crc: view.getUint32(gzip.length - 8, true),
+    size: bytes.length,
+  };
+}
+
+// The chunks that come out of a compression stream fed these bytes (read
+// chunk by chunk: through a Response it takes twice as long).
+async function Streamed(stream, bytes) {
+  const writer = stream.writable.getWriter();
+  writer.write(bytes).catch(() => {});
+  writer.close().catch(() => {});
+  const reader = stream.readable.getReader();
+  const chunks = [];
+  for (;;) {
+    const { value, done } = await reader.read();
+    if (done) return chunks;
+    chunks.push(value);
+  }
+}
+
+function Joined(chunks) {
+  if (chunks.length === 1) return chunks[0];
+  const joined = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
+  let at = 0;
+  for (const chunk of chunks) {
+    joined.set(chunk, at);
+    at += chunk.length;
+  }
+  return joined;
+}
+
+// Starts the reads of the next groups of queued files, a few groups
+// ahead of the conversion. A file's reading gives its bytes; when a
+// group's read fails, its files are read one by one, so only the file at
+// fault fails.
+function ReadAhead() {
+  let ahead = 0;
+  let index = 0;
+  for (; index < queue.length && queue[index].reading; index += 1) ahead += 1;
+  while (index < queue.length && ahead < kGroupFiles * kGroupsAhead) {
+    const group = [];
+    let bytes = 0;
+    for (; index < queue.length && group.length < kGroupFiles; index += 1) {
+      const entry = queue[index];
+      if (entry.reading || entry.gen !== generation) continue;
+      if (group.length > 0 && bytes + entry.job.file.size > kGroupBytes) break;
+      group.push(entry);
+      bytes += entry.job.file.size;
+    }
+    if (group.length === 0) break;
+    ahead += group.length;
+    const one = (file) => file.arrayBuffer().then((buffer) => new Uint8Array(buffer));
+    const whole = group.length === 1 ? null : new Blob(group.map((entry) => entry.job.file)).arrayBuffer();
+    let at = 0;
+    for (const entry of group) {
+      const start = at;
+      const { file } = entry.job;
+      at += file.size;
+      entry.reading = whole ? whole.then((buffer) => new Uint8Array(buffer, start, file.size), () => one(file)) : one(file);
+      entry.reading.catch(() => {});
+    }
+  }
 }
 
 async function Drain() {
   if (running) return;
   running = true;
   while (queue.length > 0) {
-    // Files are read a few at a time ahead of the conversion: each read
-    // waits on the browser more than on the processor.
-    for (const entry of queue.slice(0, kReadAhead)) {
-      if (!entry.reading && entry.gen === generation) {
-        entry.reading = entry.job.file.arrayBuffer();
-        entry.reading.catch(() => {});
-      }
-    }
+    ReadAhead();
     const { job, options, gen, reading } = queue.shift();
     if (gen !== generation) continue;
     const result = await Run(job, reading, options);
     if (gen !== generation) continue;
     const transfer = [];
     if (result.thumb) transfer.push(result.thumb.data.buffer);
-    if (result.bytes) transfer.push(result.bytes);
+    if (result.packed) transfer.push((result.packed.deflated || result.packed.bytes).buffer);
     postMessage({ type: 'result', id: job.id, gen, ...result }, transfer);
   }
   running = false;
 }
 
 // The ZIP of the ready captures, named as one converter run names its
-// files. BMP files are deflated (they shrink to a few per cent); PNG files
-// are stored as they are.
-async function MakeZip(entries, format) {
+// files, from what the page keeps of each. PNG files are stored as they
+// are. The ZIP library is loaded when first needed.
+async function MakeZip({ entries, format }) {
   const m = await Core();
+  const { Zip, ZipPassThrough } = await import('./vendor/fflate.js');
+  // A ZIP entry whose deflate data and checksum were made beforehand.
+  class PackedEntry extends ZipPassThrough {
+    constructor(name, packed) {
+      super(name);
+      this.compression = 8;
+      this.packed = packed;
+    }
+
+    push() {
+      this.crc = this.packed.crc;
+      this.size = this.packed.size;
+      this.ondata(null, this.packed.deflated, true);
+    }
+  }
   m._velkaron_names_reset();
   const chunks = [];
-  const done = new Promise((resolve, reject) => {
-    const zip = new Zip((error, chunk, final) => {
-      if (error) reject(error);
-      else {
-        chunks.push(chunk);
-        if (final) resolve();
-      }
-    });
-    (async () => {
-      let n = 0;
-      for (const { name, bytes, blob } of entries) {
-        const cname = CString(m, name);
-        let outName = m.UTF8ToString(m._velkaron_names_next(cname));
-        m._free(cname);
-        if (format === 'png') outName = outName.replace(/\.BMP$/, '.PNG');
-        const file = format === 'png' ? new ZipPassThrough(outName) : new ZipDeflate(outName, { level: 6 });
-        zip.add(file);
-        file.push(new Uint8Array(bytes || (await blob.arrayBuffer())), true);
-        if (++n % 50 === 0) postMessage({ type: 'zip-progress', done: n, total: entries.length });
-      }
-      zip.end();
-    })().catch(reject);
+  let failed = null;
+  const zip = new Zip((error, chunk) => {
+    if (error) failed = error;
+    else chunks.push(chunk);
   });
-  await done;
+  for (const { name, packed } of entries) {
+    const cname = CString(m, name);
+    let outName = m.UTF8ToString(m._velkaron_names_next(cname));
+    m._free(cname);
+    if (format === 'png') outName = outName.replace(/\.BMP$/, '.PNG');
+    const entry = packed.bytes ? new ZipPassThrough(outName) : new PackedEntry(outName, packed);
+    zip.add(entry);
+    entry.push(packed.bytes, true);
+  }
+  zip.end();
+  if (failed) throw failed;
   return new Blob(chunks, { type: 'application/zip' });
 }
 
@@ -171,7 +261,7 @@ onmessage = async (event) => {
     Drain();
   } else if (message.type === 'zip') {
     try {
-      const blob = await MakeZip(message.entries, message.format);
+      const blob = await MakeZip(message);
       postMessage({ type: 'zip', blob });
     } catch (error) {
       postMessage({ type: 'zip', error: String(error) });

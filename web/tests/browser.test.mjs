@@ -106,21 +106,51 @@ async function SetOptions(page, { screenOnly = false, frame = 'none', color = '#
   await page.selectOption('#format', format);
 }
 
-// A click on a row's link right after the options changed sometimes starts
-// no download (a known fault of the page, not yet understood); the click is
-// made again, at most three times in all. The bytes are checked as ever.
-async function Download(page, action) {
-  for (let attempt = 1; ; attempt += 1) {
-    try {
-      const [download] = await Promise.all([
-        page.waitForEvent('download', { timeout: 10000 }),
-        action(),
-      ]);
-      return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
-    } catch (error) {
-      if (attempt === 3 || error.name !== 'TimeoutError') throw error;
-    }
+// Chromium drops a page's downloads beyond ten within a second, so the
+// tests keep to at most ten in any 1.2 s.
+const downloadTimes = new WeakMap();
+
+async function KeepDownloadPace(page) {
+  const times = downloadTimes.get(page) || [];
+  downloadTimes.set(page, times);
+  if (times.length >= 10) {
+    const wait = 1200 - (Date.now() - times[times.length - 10]);
+    if (wait > 0) await new Promise((done) => setTimeout(done, wait));
   }
+  times.push(Date.now());
+}
+
+async function Download(page, action) {
+  await KeepDownloadPace(page);
+  const [download] = await Promise.all([page.waitForEvent('download'), action()]);
+  return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
+}
+
+// The files of a ZIP, after checking each one's CRC-32 and size as the
+// central directory gives them (every unzip tool checks them; fflate does
+// not).
+function Unzipped(bytes) {
+  const zip = Buffer.from(bytes);
+  const entries = unzipSync(new Uint8Array(zip));
+  const end = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+  let at = zip.readUInt32LE(end + 16);
+  for (let n = zip.readUInt16LE(end + 10); n > 0; n -= 1) {
+    const name = zip.toString('utf8', at + 46, at + 46 + zip.readUInt16LE(at + 28));
+    const data = entries[name];
+    assert.equal(zip.readUInt32LE(at + 16), Crc32(data), `CRC-32 of ${name}`);
+    assert.equal(zip.readUInt32LE(at + 24), data.length, `size of ${name}`);
+    at += 46 + zip.readUInt16LE(at + 28) + zip.readUInt16LE(at + 30) + zip.readUInt16LE(at + 32);
+  }
+  return entries;
+}
+
+function Crc32(bytes) {
+  let crc = ~0;
+  for (const byte of bytes) {
+    crc ^= byte;
+    for (let bit = 0; bit < 8; bit += 1) crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1));
+  }
+  return ~crc >>> 0;
 }
 
 const Row = (page, name) => page.locator(`.capture[data-name="${name}"]`);
@@ -243,11 +273,20 @@ test('the ZIP names captures as one converter run does, and holds its bytes', as
   await Settled(page, files.length);
   const zip = await Download(page, () => page.click('#download-all'));
   assert.equal(zip.name, 'velkaron.zip');
-  const entries = unzipSync(new Uint8Array(zip.bytes));
+  const entries = Unzipped(zip.bytes);
   const expected = Converted(files);
   assert.deepEqual(Object.keys(entries), ['X.BMP', 'X (2).BMP', 'x (3).BMP', 'depth1.BMP']);
   for (const [name, bytes] of Object.entries(entries)) {
     assert.ok(Buffer.from(bytes).equals(expected.get(name)), name);
+  }
+
+  // With a row removed, the names close up as a run without that file.
+  await Row(page, 'X.PDB').getByRole('button', { name: 'Remove X.PDB from the list' }).click();
+  const again = Unzipped((await Download(page, () => page.click('#download-all'))).bytes);
+  const rest = Converted(files.slice(1));
+  assert.deepEqual(Object.keys(again), ['X.BMP', 'x (2).BMP', 'depth1.BMP']);
+  for (const [name, bytes] of Object.entries(again)) {
+    assert.ok(Buffer.from(bytes).equals(rest.get(name)), name);
   }
   await Close(session);
 });
@@ -320,6 +359,7 @@ test('Japanese texts for a Japanese browser, a switch to English, and remembered
   assert.match(await Row(page, 'depth4.PDB').locator('.facts').textContent(), /240 × 160 · 4 ビット\/ピクセル/);
 
   await SetOptions(page, { screenOnly: true, frame: 'inside', color: '#123456', format: 'png' });
+  await Settled(page, 2);
   await page.click('#language');
   assert.equal(await page.getAttribute('html', 'lang'), 'en');
   assert.equal(await page.textContent('#add-title'), 'Add captures');
