@@ -15,15 +15,16 @@ const browser = await chromium.launch({
     '--disable-background-networking', '--disable-component-update', '--disable-sync'],
 });
 const context = await browser.newContext({ acceptDownloads: true, serviceWorkers: 'block' });
-const loaded = [];
+// Each file once: the conversion workers ask for the same files.
+const loaded = new Map();
 context.on('response', async (response) => {
-  if (response.url().startsWith(origin)) loaded.push([new URL(response.url()).pathname, (await response.body()).length]);
+  if (response.url().startsWith(origin)) loaded.set(new URL(response.url()).pathname, (await response.body()).length);
 });
 const page = await context.newPage();
 await page.goto(`${origin}/`, { waitUntil: 'networkidle' });
 await new Promise((done) => setTimeout(done, 500));
 let total = 0;
-for (const [path, size] of loaded.sort()) {
+for (const [path, size] of [...loaded].sort()) {
   console.log(`  ${path.padEnd(22)} ${String(size).padStart(8)} bytes`);
   total += size;
 }
