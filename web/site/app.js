@@ -42,8 +42,9 @@ function Convert(jobs, replace, options) {
     for (const worker of workers) worker.postMessage({ type: 'convert', replace: true, gen, jobs: [], options });
   }
   for (let at = 0; at < jobs.length; at += kShare) {
-    nextWorker = (nextWorker + 1) % workers.length;
+    nextWorker %= workers.length;
     workers[nextWorker].postMessage({ type: 'convert', replace: false, gen, jobs: jobs.slice(at, at + kShare), options });
+    nextWorker += 1;
   }
 }
 
@@ -117,68 +118,59 @@ function AddFiles(files) {
 }
 
 function FromInput(input, fromFolder) {
-  AddFiles([...input.files].map((file) => ({ file, fromFolder })));
+  const files = [...input.files];
+  // A chosen folder's files are listed by their paths, as a dropped one's.
+  if (fromFolder) {
+    files.sort((a, b) => a.webkitRelativePath.localeCompare(b.webkitRelativePath, undefined, { numeric: true }));
+  }
+  AddFiles(files.map((file) => ({ file, fromFolder })));
   input.value = '';
 }
 
-// A dropped folder is read through its entries, subfolders included, in
-// their order, one batch of entries at a time. The files of a batch are
-// asked for together (one by one, a thousand of them take seconds).
-async function* ReadFolder(directory) {
+// The entries of the captures in a dropped folder and its subfolders, in
+// name order. A folder that cannot be read to its end gives what was read.
+const ByName = (a, b) => a.name.localeCompare(b.name, undefined, { numeric: true });
+
+async function CaptureEntries(directory) {
   const reader = directory.createReader();
-  for (;;) {
-    const batchOfEntries = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
-    if (batchOfEntries.length === 0) return;
-    let asked = [];
-    const found = async function* () {
-      const files = (await Promise.all(asked)).filter(Boolean);
-      asked = [];
-      if (files.length > 0) yield files;
-    };
-    for (const entry of batchOfEntries) {
-      if (entry.isDirectory) {
-        yield* found();
-        yield* ReadFolder(entry);
-      } else if (entry.isFile && kCaptureName.test(entry.name)) {
-        asked.push(new Promise((resolve, reject) => entry.file(resolve, reject)).catch(() => null));
-      }
+  const entries = [];
+  try {
+    for (;;) {
+      const more = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+      if (more.length === 0) break;
+      entries.push(...more);
     }
-    yield* found();
+  } catch {
+    // Keep what was read.
   }
+  const found = [];
+  for (const entry of entries.sort(ByName)) {
+    if (entry.isDirectory) found.push(...(await CaptureEntries(entry)));
+    else if (entry.isFile && kCaptureName.test(entry.name)) found.push(entry);
+  }
+  return found;
 }
 
-// Dropped files are listed and converted while a dropped folder is still
-// being read through.
+// Dropped files are listed at once; a dropped folder's captures are asked
+// for all together (one by one, a thousand take seconds) and listed and
+// converted a share at a time as they come.
+const kListShare = 100;
+
 async function Dropped(dataTransfer) {
   // Entries must be taken before the first wait, while the drop lasts.
   const items = [...dataTransfer.items].filter((item) => item.kind === 'file');
   const taken = items.map((item) => ({ entry: item.webkitGetAsEntry ? item.webkitGetAsEntry() : null, file: item.getAsFile() }));
-  let files = [];
-  let added = false;
-  const add = () => {
-    if (files.length > 0) {
-      AddFiles(files);
-      added = true;
-    }
-    files = [];
-  };
-  for (const { entry, file } of taken) {
-    if (entry && entry.isDirectory) {
-      add();
-      try {
-        for await (const found of ReadFolder(entry)) {
-          AddFiles(found.map((folderFile) => ({ file: folderFile, fromFolder: true })));
-          added = true;
-        }
-      } catch {
-        // An unreadable folder adds what was found before it.
-      }
-    } else if (file) {
-      files.push({ file, fromFolder: false });
+  const folders = taken.filter(({ entry }) => entry && entry.isDirectory).map(({ entry }) => entry);
+  const files = taken.filter(({ entry, file }) => file && !(entry && entry.isDirectory));
+  AddFiles(files.map(({ file }) => ({ file, fromFolder: false })));
+  for (const folder of folders) {
+    const asked = (await CaptureEntries(folder))
+      .map((entry) => new Promise((resolve, reject) => entry.file(resolve, reject)).catch(() => null));
+    for (let at = 0; at < asked.length; at += kListShare) {
+      const found = (await Promise.all(asked.slice(at, at + kListShare))).filter(Boolean);
+      if (found.length > 0) AddFiles(found.map((file) => ({ file, fromFolder: true })));
     }
   }
-  add();
-  if (!added) AddFiles([]);
 }
 
 // The list -----------------------------------------------------------------
@@ -321,6 +313,7 @@ function RemoveAll() {
   ShowPreview(null);
   UpdateButtons();
   $('status').textContent = '';
+  $('status').classList.remove('visually-hidden');
   list.focus();
 }
 
@@ -350,17 +343,25 @@ function StartBatch(count, replace) {
   if (batch.total === 0) return;
   $('progress-box').hidden = false;
   $('progress').max = batch.total;
-  $('progress').value = batch.done;
-  $('status').textContent = T('working', batch.done, batch.total);
+  // The batch is announced once; the bar and the text under it follow it.
+  $('status').textContent = T('converting', batch.total);
+  $('status').classList.add('visually-hidden');
+  ShowCount();
   UpdateButtons();
+}
+
+function ShowCount() {
+  $('progress').value = batch.done;
+  $('progress').setAttribute('aria-valuetext', T('working', batch.done, batch.total));
+  $('progress-text').textContent = T('working', batch.done, batch.total);
 }
 
 function Progress(count) {
   batch.done += count;
-  $('progress').value = batch.done;
-  $('progress').setAttribute('aria-valuetext', T('working', batch.done, batch.total));
+  ShowCount();
   if (batch.done >= batch.total) {
     $('progress-box').hidden = true;
+    $('status').classList.remove('visually-hidden');
     Summarise();
     UpdateButtons();
     document.body.dataset.busy = 'false';

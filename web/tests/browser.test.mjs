@@ -296,8 +296,9 @@ test('a chosen folder is searched through and only captures are taken', async ()
   const { page } = session;
   await page.setInputFiles('#folder', join(fx, 'tree'));
   await Settled(page, 5);
-  const rows = await page.$$eval('.capture', (els) => els.map((el) => `${el.dataset.name} ${el.dataset.state}`).sort());
-  assert.deepEqual(rows, ['X.PDB ready', 'X.pdb ready', 'broken.pdb failed', 'cut.PDB failed', 'x.bsv ready']);
+  // In the order of their paths, as a file manager lists them.
+  const rows = await page.$$eval('.capture', (els) => els.map((el) => `${el.dataset.name} ${el.dataset.state}`));
+  assert.deepEqual(rows, ['X.PDB ready', 'broken.pdb failed', 'x.bsv ready', 'X.pdb ready', 'cut.PDB failed']);
   await Close(session);
 });
 
@@ -311,8 +312,9 @@ test('files and folders dropped on the page are added', async () => {
     await cdp.send('Input.dispatchDragEvent', { type, x: 600, y: 700, data });
   }
   await Settled(page, 6);
-  const names = await page.$$eval('.capture', (els) => els.map((el) => el.dataset.name).sort());
-  assert.deepEqual(names, ['X.PDB', 'X.pdb', 'broken.pdb', 'cut.PDB', 'depth2.bsv', 'x.bsv']);
+  // The file first, then the folder's captures in name order.
+  const names = await page.$$eval('.capture', (els) => els.map((el) => el.dataset.name));
+  assert.deepEqual(names, ['depth2.bsv', 'X.PDB', 'broken.pdb', 'x.bsv', 'X.pdb', 'cut.PDB']);
   const got = await Download(page, () => Row(page, 'depth2.bsv').locator('a.download').click());
   assert.ok(got.bytes.equals(Converted([join(fx, 'depths/depth2.bsv')]).get('depth2.BMP')));
   await Close(session);
