@@ -121,7 +121,7 @@ function FromInput(input, fromFolder) {
   const files = [...input.files];
   // A chosen folder's files are listed by their paths, as a dropped one's.
   if (fromFolder) {
-    files.sort((a, b) => a.webkitRelativePath.localeCompare(b.webkitRelativePath, undefined, { numeric: true }));
+    files.sort((a, b) => byName.compare(a.webkitRelativePath, b.webkitRelativePath));
   }
   AddFiles(files.map((file) => ({ file, fromFolder })));
   input.value = '';
@@ -129,7 +129,7 @@ function FromInput(input, fromFolder) {
 
 // The entries of the captures in a dropped folder and its subfolders, in
 // name order. A folder that cannot be read to its end gives what was read.
-const ByName = (a, b) => a.name.localeCompare(b.name, undefined, { numeric: true });
+const byName = new Intl.Collator(undefined, { numeric: true });
 
 async function CaptureEntries(directory) {
   const reader = directory.createReader();
@@ -144,7 +144,7 @@ async function CaptureEntries(directory) {
     // Keep what was read.
   }
   const found = [];
-  for (const entry of entries.sort(ByName)) {
+  for (const entry of entries.sort((a, b) => byName.compare(a.name, b.name))) {
     if (entry.isDirectory) found.push(...(await CaptureEntries(entry)));
     else if (entry.isFile && kCaptureName.test(entry.name)) found.push(entry);
   }
@@ -163,11 +163,11 @@ async function Dropped(dataTransfer) {
   const folders = taken.filter(({ entry }) => entry && entry.isDirectory).map(({ entry }) => entry);
   const files = taken.filter(({ entry, file }) => file && !(entry && entry.isDirectory));
   AddFiles(files.map(({ file }) => ({ file, fromFolder: false })));
+  const ask = (entry) => new Promise((resolve, reject) => entry.file(resolve, reject)).catch(() => null);
   for (const folder of folders) {
-    const asked = (await CaptureEntries(folder))
-      .map((entry) => new Promise((resolve, reject) => entry.file(resolve, reject)).catch(() => null));
-    for (let at = 0; at < asked.length; at += kListShare) {
-      const found = (await Promise.all(asked.slice(at, at + kListShare))).filter(Boolean);
+    const entries = await CaptureEntries(folder);
+    for (let at = 0; at < entries.length; at += kListShare) {
+      const found = (await Promise.all(entries.slice(at, at + kListShare).map(ask))).filter(Boolean);
       if (found.length > 0) AddFiles(found.map((file) => ({ file, fromFolder: true })));
     }
   }
