@@ -31,6 +31,8 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+# shellcheck source=find_window.sh
+. "$(dirname "$0")/find_window.sh"
 
 DESTDIR=$work/stage cmake --install "$build" --prefix /usr >/dev/null
 bin=$work/stage/usr/bin
@@ -54,13 +56,7 @@ echo 'not a capture' >"$work/a/notes.pdb"
 start_program() {
   "$bin/velkaron" "$@" &
   pid=$!
-  window=""
-  for _ in $(seq 1 150); do
-    window=$(xdotool search --onlyvisible --name '^Velkaron$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && return 0
-    sleep 0.1
-  done
-  fail "no window titled Velkaron appeared"
+  find_window
 }
 # Presses "All are saved by BMP" and waits for count files in folder.
 save_all_into() {

@@ -32,6 +32,8 @@ fail() {
   echo "$*" >&2
   exit 1
 }
+# shellcheck source=find_window.sh
+. "$(dirname "$0")/find_window.sh"
 
 # Every key present, two of them in forms only a reader understands.
 written_by_hand="[Save]
@@ -67,13 +69,7 @@ start_program() {
   printf '%s\n' "$written_by_hand" >"$ini"
   "$workdir/velkaron" &
   pid=$!
-  window=""
-  for _ in $(seq 1 150); do
-    window=$(xdotool search --onlyvisible --name '^Velkaron$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && return 0
-    sleep 0.1
-  done
-  fail "no window titled Velkaron appeared"
+  find_window
 }
 
 # Waits for the program to end and expects exit code 0.

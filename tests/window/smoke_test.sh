@@ -16,17 +16,14 @@ cp "$program" "$workdir/velkaron"
 "$workdir/velkaron" &
 pid=$!
 
-window=""
-for _ in $(seq 1 100); do
-  window=$(xdotool search --onlyvisible --name '^Velkaron$' 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-if [ -z "$window" ]; then
-  echo "no window titled Velkaron appeared" >&2
+fail() {
+  echo "$*" >&2
   kill "$pid" 2>/dev/null || true
   exit 1
-fi
+}
+# shellcheck source=find_window.sh
+. "$(dirname "$0")/find_window.sh"
+find_window
 
 info=$(xwininfo -id "$window")
 echo "$info"
