@@ -8,6 +8,8 @@ const kMaxFileBytes = 64 * 1024 * 1024;
 const kTooLarge = 6;
 const kUnreadable = 3;
 const kCaptureName = /\.(pdb|bsv)$/i;
+// Names in the order a file manager lists them (numbers by value).
+const byName = new Intl.Collator(undefined, { numeric: true });
 const kOptionsKey = 'velkaron.options';
 const kLanguageKey = 'velkaron.language';
 
@@ -129,7 +131,6 @@ function FromInput(input, fromFolder) {
 
 // The entries of the captures in a dropped folder and its subfolders, in
 // name order. A folder that cannot be read to its end gives what was read.
-const byName = new Intl.Collator(undefined, { numeric: true });
 
 async function CaptureEntries(directory) {
   const reader = directory.createReader();
@@ -352,8 +353,9 @@ function StartBatch(count, replace) {
 
 function ShowCount() {
   $('progress').value = batch.done;
-  $('progress').setAttribute('aria-valuetext', T('working', batch.done, batch.total));
-  $('progress-text').textContent = T('working', batch.done, batch.total);
+  const text = T('working', batch.done, batch.total);
+  $('progress').setAttribute('aria-valuetext', text);
+  $('progress-text').textContent = text;
 }
 
 function Progress(count) {
@@ -364,9 +366,6 @@ function Progress(count) {
     $('status').classList.remove('visually-hidden');
     Summarise();
     UpdateButtons();
-    document.body.dataset.busy = 'false';
-  } else {
-    document.body.dataset.busy = 'true';
   }
 }
 
