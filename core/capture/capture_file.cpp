@@ -20,7 +20,7 @@ class MemoryCaptureBytes : public CaptureBytes {
   explicit MemoryCaptureBytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
   std::uint64_t Size() const override { return bytes_.size(); }
   std::size_t ReadAt(std::uint64_t position, std::uint8_t* into, std::size_t count) const override {
-    if (position >= bytes_.size()) return 0;
+    if (count == 0 || position >= bytes_.size()) return 0;
     const std::size_t got =
         static_cast<std::size_t>(std::min<std::uint64_t>(count, bytes_.size() - position));
     std::memcpy(into, bytes_.data() + position, got);

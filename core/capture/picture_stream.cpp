@@ -4,8 +4,10 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -359,6 +361,138 @@ Status CheckStreamStart(std::span<const std::uint8_t> stream) {
   return Status::Ok();
 }
 
+// Bytes of the stream that one row of a tile reads, from RowBytes on.
+std::int64_t RowReadLength(const PictureHeader& h, const TileHeader& tile) {
+  switch (h.BitsPerPixel) {
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+      return tile.RowBytes > 0 ? tile.RowBytes : 0;
+    case 16:
+      return h.TileWidth > 0 ? 2 * std::int64_t{h.TileWidth} : 0;
+    default:
+      return 0;  // depths we do not draw read nothing
+  }
+}
+
+constexpr std::int64_t kNoRow = std::numeric_limits<std::int64_t>::max();
+
+// The first row of a tile in tile row i that lies below the picture.
+std::int64_t FirstRowBelowPicture(const PictureHeader& h, std::int64_t i, std::int64_t height) {
+  return height - std::int64_t{h.TileHeight} * i;
+}
+
+// The first row of a tile whose bytes are not all inside the stream; row k
+// reads from data + RowBytes * k on. kNoRow when every row is inside.
+std::int64_t FirstRowOutsideStream(const PictureHeader& h, const TileHeader& tile,
+                                   std::int64_t data, std::int64_t size) {
+  const std::int64_t length = RowReadLength(h, tile);
+  if (length == 0) return kNoRow;
+  if (data + length > size) return 0;
+  const std::int64_t step = tile.RowBytes;
+  if (step > 0) return (size - length - data) / step + 1;  // runs off the end
+  if (step < 0) return data / -step + 1;                   // runs off the start
+  return kNoRow;
+}
+
+// Finds the palette rows that would need a palette entry beyond the end of
+// a stream too short to hold every entry of its depth. Rows read only bytes
+// that no header conversion touches, so the stream as it is decides.
+class PaletteGaps {
+ public:
+  PaletteGaps(std::span<const std::uint8_t> stream, const PictureHeader& h) {
+    const int depth = h.BitsPerPixel;
+    if (depth != 1 && depth != 2 && depth != 4 && depth != 8) return;
+    const std::size_t entries = (stream.size() - kPictureHeaderSize) / kPaletteEntrySize;
+    if (entries >= (std::size_t{1} << depth)) return;  // no gap: the common case
+    depth_ = depth;
+    limit_ = static_cast<unsigned>(entries);
+    // Such a stream holds fewer than 1040 bytes; count its gap bytes.
+    bad_before_.assign(stream.size() + 1, 0);
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+      bad_before_[i + 1] = bad_before_[i] + (FirstGapPixel(stream[i], 8 / depth) >= 0 ? 1 : 0);
+    }
+    stream_ = stream;
+  }
+
+  bool Possible() const { return depth_ != 0; }
+  std::int64_t PixelsPerByte() const { return 8 / depth_; }
+
+  // Whether the drawn pixels of a row, from stream offset start on, need
+  // a missing entry; drawn counts the pixels that land inside the picture.
+  // The row's bytes are known to lie inside the stream.
+  bool RowHitsGap(std::int64_t start, std::int64_t drawn) const {
+    if (drawn <= 0) return false;
+    const std::int64_t per_byte = 8 / depth_;
+    const std::int64_t whole = drawn / per_byte, partial = drawn % per_byte;
+    if (bad_before_[start + whole] != bad_before_[start]) return true;
+    if (partial == 0) return false;
+    const int gap = FirstGapPixel(stream_[start + whole], static_cast<int>(partial));
+    return gap >= 0;
+  }
+
+ private:
+  // The first of a byte's first count pixels that lies in the gap, or -1.
+  int FirstGapPixel(std::uint8_t byte, int count) const {
+    for (int n = 0; n < count; ++n) {
+      if (((byte >> (8 - depth_ * (n + 1))) & ((1u << depth_) - 1)) >= limit_) return n;
+    }
+    return -1;
+  }
+
+  int depth_ = 0;  // 0 when no row can hit a gap
+  unsigned limit_ = 0;
+  std::span<const std::uint8_t> stream_;
+  std::vector<std::uint32_t> bad_before_;  // gap bytes before each offset
+};
+
+// Walks the tiles as the decode will, without converting anything, and
+// fails as the decode would on a missing or unmarked tile header, a row
+// below the picture, a row's bytes outside the stream or a pixel whose
+// palette entry lies beyond it. first_tile is the stream offset of the first
+// tile header.
+Status CheckTiles(std::span<const std::uint8_t> stream, const PictureHeader& h,
+                  std::int64_t first_tile, std::int64_t width, std::int64_t height) {
+  const auto size = static_cast<std::int64_t>(stream.size());
+  const PaletteGaps gaps(stream, h);
+  std::int64_t p = first_tile;
+  std::int64_t tile_index = 0;
+  for (std::int64_t i = 0; i < h.TilesDown; ++i) {
+    for (std::int64_t j = 0; j < h.TilesAcross; ++j, ++tile_index) {
+      if (p + static_cast<std::int64_t>(kTileHeaderSize) > size) {
+        return Status::Fail(TileName(tile_index) + " lies beyond the stream");
+      }
+      if (!HasMagic(stream.data() + p, 'B', 'H')) {
+        return Status::Fail(TileName(tile_index) + " has no BH header");
+      }
+      std::uint8_t converted[kTileHeaderSize];
+      std::memcpy(converted, stream.data() + p, kTileHeaderSize);
+      SwapTileHeader(converted);
+      const TileHeader tile = ReadTileHeader(converted);
+      const std::int64_t data = p + kTileHeaderSize;
+      const std::int64_t below = FirstRowBelowPicture(h, i, height);
+      const std::int64_t outside = FirstRowOutsideStream(h, tile, data, size);
+      if (std::min(below, outside) < tile.RowCount) {
+        return Status::Fail(TileName(tile_index) + (below <= outside
+                                                        ? ": row beyond the picture"
+                                                        : ": row data beyond the stream"));
+      }
+      if (gaps.Possible() && tile.RowBytes > 0) {
+        const std::int64_t drawn = std::clamp<std::int64_t>(
+            width - std::int64_t{h.TileWidth} * j, 0, tile.RowBytes * gaps.PixelsPerByte());
+        for (std::int64_t k = 0; k < tile.RowCount; ++k) {
+          if (gaps.RowHitsGap(data + std::int64_t{tile.RowBytes} * k, drawn)) {
+            return Status::Fail(TileName(tile_index) + ": palette entry beyond the stream");
+          }
+        }
+      }
+      p = data + tile.DataLength;
+    }
+  }
+  return Status::Ok();
+}
+
 std::int32_t ScreenExtentOf(const PictureHeader& h, std::int64_t width, std::int64_t height) {
   const std::int64_t side = (h.LayoutFlags & kSideStrip) ? width : height;
   return static_cast<std::int32_t>(side - h.StripSize);
@@ -390,6 +524,9 @@ Status DecodePicture(std::span<std::uint8_t> stream, Bitmap& target, std::uint8_
     return Status::Fail("stream too short for its " + std::to_string(tiles) +
                         (tiles == 1 ? " tile" : " tiles"));
   }
+  // The tiles' headers and row ranges are checked before the picture is
+  // made, so a small broken stream never costs a large picture's memory.
+  if (Status s = CheckTiles(stream, header, p, width, height); !s) return s;
   Bitmap work;
   if (Status s = Bitmap::Make(width, height, work); !s) return s;
 

@@ -56,6 +56,7 @@ std::string PicturesFolderOf(std::string_view user_dirs, std::string_view home) 
     const std::size_t close = value.find('"', 1);
     if (close == std::string::npos) continue;
     value = value.substr(1, close - 1);
+    if (HasNulByte(value)) continue;  // names no folder
     if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/')) {
       value = std::string(home) + value.substr(5);
     } else if (value.empty() || value.front() != '/') {
@@ -88,6 +89,7 @@ SettingsPlaceFacts GatherSettingsPlaceFacts(const std::string& app_folder) {
 Status MakeSettingsFolder(const std::string& settings_file) {
   const std::string folder = ExtractFileDir(settings_file);
   if (folder.empty() || DirectoryExists(folder)) return Status::Ok();
+  if (HasNulByte(folder)) return Status::Fail("folder name holds a NUL byte");
   // Parents first: the configuration folder itself may be missing too.
   if (Status s = MakeSettingsFolder(folder); !s) return s;
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {

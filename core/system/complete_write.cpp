@@ -57,7 +57,7 @@ bool IsWriteProtected(const std::string& path) {
   return !ec && (perms & fs::perms::owner_write) == fs::perms::none;
 #else
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return false;
+  if (HasNulByte(path) || ::stat(path.c_str(), &info) != 0) return false;
   return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
 #endif
 }

@@ -1,5 +1,7 @@
 #include "core/system/file_uri.h"
 
+#include <cstring>
+
 #include "core/system/paths.h"
 
 namespace velkaron {
@@ -46,6 +48,8 @@ std::optional<std::string> LocalPathOfFileUri(std::string_view uri) {
   // A query or fragment is not part of the file's name.
   rest = rest.substr(0, rest.find_first_of("?#"));
   std::string path = PercentDecoded(rest);
+  // The system would end the name at a NUL byte and so reach another file.
+  if (path.find('\0') != std::string::npos) return std::nullopt;
 #ifdef _WIN32
   // "/C:/dir" names "C:\dir".
   if (path.size() >= 3 && path[2] == ':') path.erase(0, 1);
@@ -54,6 +58,33 @@ std::optional<std::string> LocalPathOfFileUri(std::string_view uri) {
   }
 #endif
   return path;
+}
+
+std::string FileUriOfLocalPath(std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+#ifdef _WIN32
+  // "C:\dir" is "/C:/dir" in a URI.
+  std::string slashed(path);
+  for (char& c : slashed) {
+    if (c == '\\') c = '/';
+  }
+  if (!slashed.empty() && slashed[0] != '/') slashed.insert(0, "/");
+  path = slashed;
+#endif
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                       (byte >= '0' && byte <= '9') || std::strchr("/-._~", c) != nullptr;
+    if (plain && byte != 0) {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 15];
+    }
+  }
+  return uri;
 }
 
 std::vector<std::string> LocalPathsOfUriList(std::string_view list) {

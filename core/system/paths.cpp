@@ -158,52 +158,68 @@ std::size_t MatchSet(std::string_view mask, std::size_t m, std::string_view ch, 
   return i + 1;
 }
 
-bool MatchFrom(std::string_view name, std::size_t n, std::string_view mask, std::size_t m) {
-  while (m < mask.size()) {
-    const char mc = mask[m];
-    if (mc == '*') {
-      while (m < mask.size() && mask[m] == '*') ++m;
-      if (m == mask.size()) return true;
-      for (std::size_t k = n; k <= name.size(); k += (k < name.size() ? CharLength(name, k) : 1)) {
-        if (MatchFrom(name, k, mask, m)) return true;
-      }
-      return false;
+// Matches the one mask token at m (not a '*') against the character at n;
+// the position after the token, or npos when it does not match.
+std::size_t MatchToken(std::string_view name, std::size_t n, std::string_view mask, std::size_t m) {
+  const std::size_t len = CharLength(name, n);
+  const std::string_view ch = name.substr(n, len);
+  if (mask[m] == '?') return m + 1;
+  if (mask[m] == '[') {
+    bool matched = false;
+    const std::size_t next = MatchSet(mask, m, ch, matched);
+    if (next == std::string_view::npos) {
+      // A lone '[' is literal.
+      return UpperAscii(ch[0]) == '[' && len == 1 ? m + 1 : std::string_view::npos;
     }
-    if (n >= name.size()) return false;
-    const std::size_t len = CharLength(name, n);
-    const std::string_view ch = name.substr(n, len);
-    if (mc == '?') {
-      ++m;
-    } else if (mc == '[') {
-      bool matched = false;
-      const std::size_t next = MatchSet(mask, m, ch, matched);
-      if (next == std::string_view::npos) {
-        if (UpperAscii(ch[0]) != '[' || len != 1) return false;  // a lone '[' is literal
-        ++m;
-      } else {
-        if (!matched) return false;
-        m = next;
-      }
-    } else {
-      const std::size_t mlen = CharLength(mask, m);
-      if (mlen != len) return false;
-      for (std::size_t i = 0; i < len; ++i) {
-        if (UpperAscii(mask[m + i]) != UpperAscii(name[n + i])) return false;
-      }
-      m += mlen;
-    }
-    n += len;
+    return matched ? next : std::string_view::npos;
   }
-  return n == name.size();
+  const std::size_t mlen = CharLength(mask, m);
+  if (mlen != len) return std::string_view::npos;
+  for (std::size_t i = 0; i < len; ++i) {
+    if (UpperAscii(mask[m + i]) != UpperAscii(name[n + i])) return std::string_view::npos;
+  }
+  return m + mlen;
 }
 
 }  // namespace
 
+// Every token but '*' takes exactly one character, so the match is greedy
+// with one way back: on a mismatch the last '*' takes one character more.
+// That keeps it linear in the name for each mask token, whatever the mask.
 bool MatchesMask(std::string_view name, std::string_view mask) {
-  return MatchFrom(name, 0, mask, 0);
+  constexpr std::size_t kNone = std::string_view::npos;
+  std::size_t n = 0, m = 0;
+  std::size_t star_m = kNone, star_n = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && mask[m] == '*') {
+      while (m < mask.size() && mask[m] == '*') ++m;
+      if (m == mask.size()) return true;
+      star_m = m;
+      star_n = n;
+      continue;
+    }
+    if (m < mask.size()) {
+      if (const std::size_t next = MatchToken(name, n, mask, m); next != kNone) {
+        n += CharLength(name, n);
+        m = next;
+        continue;
+      }
+    }
+    if (star_m == kNone) return false;
+    star_n += CharLength(name, star_n);
+    n = star_n;
+    m = star_m;
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
+}
+
+bool HasNulByte(std::string_view path) {
+  return path.find('\0') != std::string_view::npos;
 }
 
 std::filesystem::path PathFromUtf8(const std::string& path) {
+  if (HasNulByte(path)) return {};  // the empty path, which every call refuses
 #ifdef _WIN32
   return std::filesystem::path(std::u8string(path.begin(), path.end()));
 #else
@@ -221,6 +237,10 @@ std::string Utf8FromPath(const std::filesystem::path& path) {
 }
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {
+  if (HasNulByte(path)) {
+    errno = EINVAL;
+    return nullptr;
+  }
 #ifdef _WIN32
   const std::wstring wide = PathFromUtf8(path).wstring();
   const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
@@ -231,6 +251,10 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
 }
 
 std::FILE* OpenRegularFile(const std::string& path, std::uint64_t& size, Status& status) {
+  if (HasNulByte(path)) {
+    status = Status::Fail("no such file");
+    return nullptr;
+  }
 #ifdef _WIN32
   std::error_code ec;
   const auto type = std::filesystem::status(PathFromUtf8(path), ec).type();

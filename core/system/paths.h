@@ -54,7 +54,12 @@ bool SameFolderName(std::string_view a, std::string_view b);
 // [!set]); letters compared without regard to ASCII case.
 bool MatchesMask(std::string_view name, std::string_view mask);
 
-// A filesystem path of a UTF-8 string, and back.
+// A name with a NUL byte names no file: the system would end it at the NUL
+// and reach another file. Every way into the file system below refuses it.
+bool HasNulByte(std::string_view path);
+
+// A filesystem path of a UTF-8 string (the empty path for a name with a
+// NUL byte), and back.
 std::filesystem::path PathFromUtf8(const std::string& path);
 std::string Utf8FromPath(const std::filesystem::path& path);
 

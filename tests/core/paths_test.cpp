@@ -1,6 +1,10 @@
 #include "core/system/paths.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 
 #include "core/system/file_uri.h"
 
@@ -75,6 +79,15 @@ TEST(Paths, MasksMatchWholeNamesWithoutCase) {
       {"/x/\x83\x4C.bsv", "*.bsv", true},
       {"a\xE9.pdb", "a?.pdb", true},
       {"/x/caf\xC3.pdb", "*.pdb", true},
+      // Many stars: the match takes one pass, not one try per split.
+      {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "*a*a*a*a*a*a*a*a*a*ab", false},
+      {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*a*a*a*ab", true},
+      {"abcabd", "*ab?", true},
+      {"abcab", "*ab?", false},
+      {"x[.pdb", "*[.pdb", true},
+      {"a.pdb", "**?.pdb*", true},
+      {"", "*", true},
+      {"", "?", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
@@ -95,10 +108,53 @@ TEST(FileUris, DecodeToTheExactBytesOfLocalPaths) {
       {"file://otherhost/tmp/a.pdb", std::nullopt},
       {"https://example.org/a.pdb", std::nullopt},
       {"file:relative", std::nullopt},
+      // The system would end the name at the NUL: QVL0003.BSV itself.
+      {"file:///tmp/QVL0003.BSV%00.bsv", std::nullopt},
+      {"file:///tmp/%00", std::nullopt},
+      // An escape without two hex digits stands for itself.
+      {"file:///tmp/a%4G.pdb", "/tmp/a%4G.pdb"},
+      {"file:///tmp/a%G1.pdb", "/tmp/a%G1.pdb"},
+      {"file:///tmp/a.pdb%", "/tmp/a.pdb%"},
+      {"file:///tmp/a.pdb%4", "/tmp/a.pdb%4"},
   };
   for (const Case& c : cases) EXPECT_EQ(LocalPathOfFileUri(c.uri), c.path) << c.uri;
   EXPECT_EQ(LocalPathsOfUriList("# comment\r\nfile:///a%FF.pdb\r\nhttp://x/y\r\n\r\nfile:///b"),
             (std::vector<std::string>{"/a\xFF.pdb", "/b"}));
+}
+
+TEST(FileUris, EncodedPathsDecodeToTheSameBytes) {
+  for (const std::string path :
+       {"/tmp/a.pdb", "/tmp/caf\xE9 (2).PDB", "/\x83\x4C/%41#?;\\", "/a b/100%"}) {
+    const std::string uri = FileUriOfLocalPath(path);
+    EXPECT_EQ(uri.find_first_of(" #?\\\x83"), std::string::npos) << uri;
+    EXPECT_EQ(LocalPathOfFileUri(uri), path) << uri;
+  }
+}
+
+// A name with a NUL byte would reach the file named by its part before the
+// NUL; every way into the file system refuses it and leaves that file be.
+TEST(Paths, NamesWithANulByteReachNoFile) {
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("velkaron-nul-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string capture = (folder / "QVL0003.BSV").string();
+  std::FILE* made = OpenFile(capture, "wb");
+  ASSERT_NE(made, nullptr);
+  std::fputs("capture", made);
+  std::fclose(made);
+  const std::string nul_name = capture + std::string(1, '\0') + ".bsv";
+
+  EXPECT_EQ(OpenFile(nul_name, "wb"), nullptr);
+  std::uint64_t size = 0;
+  Status status = Status::Ok();
+  EXPECT_EQ(OpenRegularFile(nul_name, size, status), nullptr);
+  EXPECT_FALSE(DirectoryExists(folder.string() + std::string(1, '\0')));
+  EXPECT_TRUE(PathFromUtf8(nul_name).empty());
+  std::error_code ec;
+  EXPECT_FALSE(std::filesystem::remove(PathFromUtf8(nul_name), ec));
+
+  EXPECT_EQ(std::filesystem::file_size(capture), 7u);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "capture_builder.h"
 #include "core/settings/comma_text.h"
@@ -48,6 +49,10 @@ Seeds PictureSeeds() {
        .bits_per_pixel = 12,
        .tiles = {TileDesc{.row_bytes = 6, .row_count = 4, .data = Bytes(24, 0xAB)}}});
   seeds["empty_picture"] = BuildPictureStream({.tile_width = 4, .tile_height = 4});
+  int n = 0;
+  for (const BrokenStream& broken : TinyStreamsOfLargePictures()) {
+    seeds["tiny_large_" + std::to_string(++n)] = broken.stream;
+  }
   return seeds;
 }
 
@@ -68,6 +73,60 @@ Seeds FileSeeds() {
 
 Bytes BytesOf(const std::string& text) {
   return Bytes(text.begin(), text.end());
+}
+
+// Capture files behind a few bytes that choose the options.
+Seeds WithChoices(const std::vector<Bytes>& choices) {
+  Seeds seeds;
+  std::size_t n = 0;
+  for (const auto& [name, file] : FileSeeds()) {
+    Bytes seed = choices[n++ % choices.size()];
+    seed.insert(seed.end(), file.begin(), file.end());
+    seeds[name] = seed;
+  }
+  return seeds;
+}
+
+// Cut, frame (none, inside, around), BMP or PNG, a colour, the name's kind.
+Seeds ConversionSeeds() {
+  return WithChoices({{0, 0, 0, 0, 0},
+                      {1 | 8, 255, 0, 0, 1},
+                      {2 | 8, 0, 128, 255, 0},
+                      {1 | 4, 9, 9, 9, 1},
+                      {4 | 8, 1, 2, 3, 2}});
+}
+
+// The longest side (two bytes) and the name's kind.
+Seeds ThumbnailSeeds() {
+  return WithChoices({{0, 128, 0}, {1, 0, 1}, {0, 7, 0}, {0, 1, 1}, {0, 0, 0}});
+}
+
+Seeds UriSeeds() {
+  Seeds seeds;
+  seeds["plain"] = BytesOf("file:///home/me/QVL0001.PDB");
+  seeds["host"] = BytesOf("file://localhost/tmp/caf%E9%20x.bsv?q#f");
+  seeds["nul"] = BytesOf("file:///tmp/QVL0003.BSV%00.bsv");
+  seeds["bad_escapes"] = BytesOf("file:///a%4G%G1%");
+  seeds["list"] = BytesOf(
+      "# from a file manager\r\nfile:///a/%83%4C.PDB\r\nhttp://x/y\r\n\r\n"
+      "file:///b/QVL0002.bsv\r\n");
+  seeds["mask"] = BytesOf("*a*a*[!b-d]?.p[dD]b\nQVL0001.pdb");
+  seeds["name"] = Bytes{'/', 'x', 0xE9, '/', 0x83, 0x5C, '.', 'p', 'd', 'b'};
+  return seeds;
+}
+
+Seeds UserDirsSeeds() {
+  using namespace std::string_literals;
+  Seeds seeds;
+  seeds["as_made"] = BytesOf(
+      "# This file is written by xdg-user-dirs-update\n"
+      "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Pictures\"\n");
+  seeds["absolute"] = BytesOf("  XDG_PICTURES_DIR=\"/data/Bilder/\"\n");
+  seeds["switched_off"] = BytesOf("XDG_PICTURES_DIR=\"$HOME/\"\n");
+  seeds["odd"] = BytesOf(
+      "XDG_PICTURES_DIR=$HOME/x\nXDG_PICTURES_DIR=\"rel\"\n"
+      "XDG_PICTURES_DIR=\"$HOMEx\"\nXDG_PICTURES_DIR=\"/a\0b\""s);
+  return seeds;
 }
 
 // Settings texts: one as the program writes it, and hand-edited ones with
@@ -106,9 +165,10 @@ Seeds SettingsSeeds() {
 
 const std::map<std::string, std::function<Seeds()>>& Targets() {
   static const std::map<std::string, std::function<Seeds()>> targets = {
-      {"decode_fuzz", PictureSeeds},
-      {"load_fuzz", FileSeeds},
-      {"ini_fuzz", SettingsSeeds},
+      {"decode_fuzz", PictureSeeds},      {"load_fuzz", FileSeeds},
+      {"ini_fuzz", SettingsSeeds},        {"convert_fuzz", ConversionSeeds},
+      {"thumbnail_fuzz", ThumbnailSeeds}, {"uri_fuzz", UriSeeds},
+      {"user_dirs_fuzz", UserDirsSeeds},
   };
   return targets;
 }

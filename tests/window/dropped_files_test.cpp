@@ -1,5 +1,7 @@
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 #include <filesystem>
 
@@ -115,6 +117,26 @@ TEST_F(MainFormTest, WindowTakesDragsOfLocalFilesOnlyAndAlwaysAsACopy) {
                                Qt::NoModifier);
   QApplication::sendEvent(form.get(), &remote_enter);
   EXPECT_FALSE(remote_enter.isAccepted());
+}
+
+// A NUL byte would end the name before ".bsv" at the capture itself, and
+// save all would write its BMP over it.
+TEST_F(MainFormTest, DroppedNameWithANulByteIsRefusedAndTheCaptureKept) {
+  Start(/*system_japanese=*/false);
+  const std::string capture = WriteBsv("QVL0003.BSV");
+  const fixtures::Bytes before = fixtures::ReadBytes(capture);
+  QMimeData data;
+  data.setData("text/uri-list", QByteArray::fromStdString("file://" + capture + "%00.bsv\r\n"));
+  QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.get(), &enter);
+  EXPECT_FALSE(enter.isAccepted());
+  QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.get(), &drop);
+  EXPECT_TRUE(FilePaths().empty());
+
+  form->OutputFolderEdit->setText(QString::fromStdString(folder.string()));
+  QTest::mouseClick(form->SaveAllBtn, Qt::LeftButton);
+  EXPECT_EQ(fixtures::ReadBytes(capture), before);
 }
 
 TEST_F(MainFormTest, DropsOnAnyControlReachTheWindow) {
