@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s\n", name.c_str(), result.status.reason().c_str());
       return 1;
     }
-    bytes += result.bmp.size();
+    bytes += result.file.size();
   }
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   std::printf("%zu %zu %.6f\n", files.size(), bytes, took.count());

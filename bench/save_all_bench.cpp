@@ -40,7 +40,7 @@ class QuietUi : public UiServices {
   std::optional<std::string> SavePicture(const SavePictureRequest&) override {
     return std::nullopt;
   }
-  std::optional<Rgb> ChooseColor(Rgb) override { return std::nullopt; }
+  std::optional<Rgb> ChooseColour(Rgb) override { return std::nullopt; }
   void ShowError(const std::string&, const std::string&) override {}
   int beeps = 0;
   std::string report;

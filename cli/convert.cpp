@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "cli/command_line.h"
 #include "core/capture/capture_file.h"
 #include "core/capture/picture_stream.h"
 #include "core/export/conversion.h"
@@ -43,12 +44,6 @@ constexpr const char* kHelp =
     " 1  if any file failed or was skipped,\n"
     " 2  if the command line was wrong.\n";
 
-int UsageError(std::ostream& err, const std::string& message) {
-  err << kProgram << ": " << message << "\n"
-      << "Try '" << kProgram << " --help' for more information.\n";
-  return kExitUsage;
-}
-
 bool ParseColour(const std::string& text, Rgb& colour) {
   if (text.size() != 6) return false;
   unsigned value = 0;
@@ -69,25 +64,6 @@ bool ParseColour(const std::string& text, Rgb& colour) {
   return true;
 }
 
-// Options that take a value accept it as "--name=value" or as the next word.
-bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& arg,
-               const std::string& long_name, const std::string& short_name, std::string& value) {
-  if (arg == long_name || (!short_name.empty() && arg == short_name)) {
-    if (i + 1 >= args.size()) {
-      value.clear();
-      return false;
-    }
-    value = args[++i];
-    return true;
-  }
-  value = arg.substr(long_name.size() + 1);
-  return true;
-}
-
-bool NamesOption(const std::string& arg, const std::string& long_name) {
-  return arg == long_name || arg.rfind(long_name + "=", 0) == 0;
-}
-
 Status DescribeCapture(std::ostream& out, const std::string& path) {
   if (Status s = CheckNamedFile(path); !s) return s;
   std::vector<std::uint8_t> stream;
@@ -102,84 +78,85 @@ Status DescribeCapture(std::ostream& out, const std::string& path) {
 
 int ParseCommandLine(const std::vector<std::string>& args, ConvertOptions& options,
                      std::ostream& out, std::ostream& err) {
-  bool options_end = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (options_end || arg == "-" || arg.empty() || arg[0] != '-') {
-      options.files.push_back(arg);
-    } else if (arg == "--") {
-      options_end = true;
-    } else if (arg == "-h" || arg == "--help") {
-      out << kHelp;
-      return kExitConverted;
-    } else if (arg == "-V" || arg == "--version") {
-      out << kProgram << " " << VELKARON_VERSION << "\n";
-      return kExitConverted;
-    } else if (arg == "-o" || NamesOption(arg, "--output-dir") || arg.rfind("-o", 0) == 0) {
-      std::string value;
-      if (arg.rfind("-o", 0) == 0 && arg.size() > 2 && arg[1] == 'o') {
-        value = arg.substr(2);
-      } else if (!TakeValue(args, i, arg, "--output-dir", "-o", value)) {
-        return UsageError(err, "option '" + arg + "' requires an argument");
-      }
-      if (value.empty()) return UsageError(err, "the output folder must not be empty");
-      options.output_dir = value;
-    } else if (NamesOption(arg, "--format")) {
-      std::string value;
-      if (!TakeValue(args, i, arg, "--format", "", value)) {
-        return UsageError(err, "option '--format' requires an argument");
-      }
-      if (value == "bmp")
-        options.conversion.format = OutputFormat::kBmp;
-      else if (value == "png")
-        options.conversion.format = OutputFormat::kPng;
-      else
-        return UsageError(err, "invalid format '" + value + "' (use 'bmp' or 'png')");
-    } else if (arg == "--screen-only") {
-      options.conversion.screen_only = true;
-    } else if (NamesOption(arg, "--frame")) {
-      std::string value;
-      if (!TakeValue(args, i, arg, "--frame", "", value)) {
-        return UsageError(err, "option '--frame' requires an argument");
-      }
-      if (value == "inside")
-        options.conversion.frame = FrameMode::kInside;
-      else if (value == "around")
-        options.conversion.frame = FrameMode::kAround;
-      else
-        return UsageError(err, "invalid frame '" + value + "' (use 'inside' or 'around')");
-    } else if (NamesOption(arg, "--frame-color")) {
-      std::string value;
-      if (!TakeValue(args, i, arg, "--frame-color", "", value)) {
-        return UsageError(err, "option '--frame-color' requires an argument");
-      }
-      if (!ParseColour(value, options.conversion.frame_colour)) {
-        return UsageError(err, "invalid colour '" + value + "' (use RRGGBB in hexadecimal)");
-      }
-    } else if (arg == "--delete-source") {
-      options.delete_source = true;
-    } else if (arg == "--info") {
-      options.info = true;
-    } else {
-      return UsageError(err, "unrecognized option '" + arg + "'");
+  enum LongOnly { kFormat = 256, kScreenOnly, kFrame, kFrameColour, kDeleteSource, kInfo };
+  static const option kOptions[] = {
+      {"output-dir", required_argument, nullptr, 'o'},
+      {"format", required_argument, nullptr, kFormat},
+      {"screen-only", no_argument, nullptr, kScreenOnly},
+      {"frame", required_argument, nullptr, kFrame},
+      {"frame-color", required_argument, nullptr, kFrameColour},
+      {"delete-source", no_argument, nullptr, kDeleteSource},
+      {"info", no_argument, nullptr, kInfo},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0},
+  };
+  const auto usage = [&](const std::string& message) { return UsageError(err, kProgram, message); };
+  const auto take = [&](int option, const std::string& value) {
+    switch (option) {
+      case 'h':
+        out << kHelp;
+        return kExitConverted;
+      case 'V':
+        out << kProgram << " " << VELKARON_VERSION << "\n";
+        return kExitConverted;
+      case 'o':
+        if (value.empty()) return usage("the output folder must not be empty");
+        options.output_dir = value;
+        return kGoOn;
+      case kFormat:
+        if (value == "bmp")
+          options.conversion.format = OutputFormat::kBmp;
+        else if (value == "png")
+          options.conversion.format = OutputFormat::kPng;
+        else
+          return usage("invalid format '" + value + "' (use 'bmp' or 'png')");
+        return kGoOn;
+      case kScreenOnly:
+        options.conversion.screen_only = true;
+        return kGoOn;
+      case kFrame:
+        if (value == "inside")
+          options.conversion.frame = FrameMode::kInside;
+        else if (value == "around")
+          options.conversion.frame = FrameMode::kAround;
+        else
+          return usage("invalid frame '" + value + "' (use 'inside' or 'around')");
+        return kGoOn;
+      case kFrameColour:
+        if (!ParseColour(value, options.conversion.frame_colour)) {
+          return usage("invalid colour '" + value + "' (use RRGGBB in hexadecimal)");
+        }
+        return kGoOn;
+      case kDeleteSource:
+        options.delete_source = true;
+        return kGoOn;
+      default:  // kInfo
+        options.info = true;
+        return kGoOn;
     }
+  };
+  if (const int status =
+          ScanCommandLine(args, kProgram, "o:hV", kOptions, take, options.files, err);
+      status != kGoOn) {
+    return status;
   }
-  if (options.files.empty()) return UsageError(err, "missing file operand");
-  return -1;
+  if (options.files.empty()) return usage("missing file operand");
+  return kGoOn;
 }
 
 int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& err) {
   std::size_t done = 0;
   std::size_t failed = 0;
-  const auto report = [&](const std::string& path, const Status& s) {
-    err << kProgram << ": " << path << ": " << s.reason() << "\n";
+  const auto report = [&](const std::string& path, const std::string& reason) {
+    err << kProgram << ": " << path << ": " << reason << "\n";
     ++failed;
   };
 
   if (options.info) {
     for (const std::string& path : options.files) {
       if (Status s = DescribeCapture(out, path); !s)
-        report(path, s);
+        report(path, s.reason());
       else
         ++done;
     }
@@ -196,14 +173,14 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
   ConversionRun run(options.output_dir, options.conversion, options.delete_source);
   for (const std::string& path : options.files) {
     if (Status s = CheckNamedFile(path); !s) {
-      report(path, s);
+      report(path, s.reason());
       continue;
     }
     const FileConversion result = run.Convert(path);
     if (!result.status) {
-      report(path, result.failed != ConversionStep::kLoad
-                       ? Status::Fail(result.target + ": " + result.status.reason())
-                       : result.status);
+      // Past the load the failure is the output's: it names the file.
+      report(path, result.loaded ? result.target + ": " + result.status.reason()
+                                 : result.status.reason());
       continue;
     }
     ++done;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "core/export/conversion.h"
 
 namespace velkaron::cli {
@@ -18,9 +19,8 @@ struct ConvertOptions {
 
 inline constexpr int kExitConverted = 0;
 inline constexpr int kExitSomeFailed = 1;
-inline constexpr int kExitUsage = 2;
 
-// Reads the command line into options. Returns -1 to go on, or the exit
+// Reads the command line into options. Returns kGoOn to go on, or the exit
 // status to end with (after --help, --version or a usage error).
 int ParseCommandLine(const std::vector<std::string>& args, ConvertOptions& options,
                      std::ostream& out, std::ostream& err);

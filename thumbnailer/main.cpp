@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "core/export/png_file.h"
 #include "core/export/thumbnail.h"
 
@@ -26,12 +27,6 @@ constexpr const char* kHelp =
     "Exit status: 0 when the thumbnail was written, 1 when INPUT is not a capture or\n"
     "OUTPUT cannot be written, 2 if the command line was wrong.\n";
 
-int UsageError(const std::string& message) {
-  std::cerr << kProgram << ": " << message << "\n"
-            << "Try '" << kProgram << " --help' for more information.\n";
-  return 2;
-}
-
 bool ParseSize(const std::string& text, std::int32_t& size) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
   errno = 0;
@@ -44,41 +39,42 @@ bool ParseSize(const std::string& text, std::int32_t& size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  using namespace velkaron::cli;
+  static const option kOptions[] = {
+      {"size", required_argument, nullptr, 's'},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0},
+  };
+  const auto usage = [](const std::string& message) {
+    return UsageError(std::cerr, kProgram, message);
+  };
   std::string size_text;
   bool have_size = false;
-  std::vector<std::string> files;
-  bool options_end = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (options_end || arg.size() < 2 || arg[0] != '-') {
-      files.push_back(arg);
-    } else if (arg == "--") {
-      options_end = true;
-    } else if (arg == "-h" || arg == "--help") {
-      std::cout << kHelp;
-      return 0;
-    } else if (arg == "-V" || arg == "--version") {
-      std::cout << kProgram << " " << VELKARON_VERSION << "\n";
-      return 0;
-    } else if (arg == "-s" || arg == "--size") {
-      if (i + 1 >= args.size()) return UsageError("option '" + arg + "' requires an argument");
-      size_text = args[++i];
-      have_size = true;
-    } else if (arg.rfind("--size=", 0) == 0) {
-      size_text = arg.substr(7);
-      have_size = true;
-    } else if (arg.rfind("-s", 0) == 0) {
-      size_text = arg.substr(2);
-      have_size = true;
-    } else {
-      return UsageError("unrecognized option '" + arg + "'");
+  const auto take = [&](int option, const std::string& value) {
+    switch (option) {
+      case 'h':
+        std::cout << kHelp;
+        return 0;
+      case 'V':
+        std::cout << kProgram << " " << VELKARON_VERSION << "\n";
+        return 0;
+      default:  // 's'
+        size_text = value;
+        have_size = true;
+        return kGoOn;
     }
+  };
+  std::vector<std::string> files;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (const int status = ScanCommandLine(args, kProgram, "s:hV", kOptions, take, files, std::cerr);
+      status != kGoOn) {
+    return status;
   }
   std::int32_t size = 0;
-  if (!have_size) return UsageError("missing -s SIZE");
-  if (!ParseSize(size_text, size)) return UsageError("invalid size '" + size_text + "'");
-  if (files.size() != 2) return UsageError("expected INPUT and OUTPUT");
+  if (!have_size) return usage("missing -s SIZE");
+  if (!ParseSize(size_text, size)) return usage("invalid size '" + size_text + "'");
+  if (files.size() != 2) return usage("expected INPUT and OUTPUT");
 
   velkaron::Bitmap thumbnail;
   if (velkaron::Status s = velkaron::MakeThumbnail(files[0], size, thumbnail); !s) {

@@ -4,7 +4,6 @@
 #include <QPixmap>
 
 #include "window/controls.h"
-#include "window/form.h"
 #include "window/texts.h"
 
 namespace velkaron {
@@ -63,12 +62,6 @@ void AboutBox::NameLabelClick() {
 
 void AboutBox::RightsLabelClick() {
   accept();
-}
-
-void MainForm::AboutBtnClick() {
-  AboutBox About(this);
-  About.ApplyUiLanguage(JapaneseUi);
-  About.exec();
 }
 
 }  // namespace velkaron

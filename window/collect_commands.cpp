@@ -1,6 +1,5 @@
 #include <QComboBox>
-#include <QLineEdit>
-#include <QToolButton>
+#include <QSignalBlocker>
 
 #include "core/collect/collection_folders.h"
 #include "core/system/paths.h"
@@ -9,52 +8,60 @@
 #include "window/texts.h"
 
 namespace velkaron {
+
+void MainForm::ShowCollectionFolders() {
+  const QSignalBlocker quiet(CollectFolderCombo);
+  CollectFolderCombo->clear();
+  for (const std::string& folder : state_.collection_folders) {
+    AddFolderItem(*CollectFolderCombo, folder);
+  }
+  CollectFolderCombo->setCurrentIndex(state_.collection_index);
+  CollectFolderCombo->update();
+}
+
 void MainForm::AddCollectListBtnClick() {
-  std::string start = CollectFolderCombo->currentIndex() >= 0
-                          ? FolderItemAt(*CollectFolderCombo, CollectFolderCombo->currentIndex())
-                          : OutputFolder();
-  if (!DirectoryExists(start)) start = AppFolder;
+  std::string start = state_.collection_index >= 0
+                          ? state_.collection_folders[state_.collection_index]
+                          : state_.output_folder;
+  if (!DirectoryExists(start)) start = app_folder_;
   // A typed folder that does not exist is confirmed, then made with its parents.
   const std::optional<std::string> chosen = ui_.SelectDirectory(
       start, FolderChooserOptions{.allow_create = true, .prompt = true, .perform_create = true});
   if (!chosen) return;
 
-  int index = FindCollectionFolder(ItemTexts(*CollectFolderCombo), *chosen);
+  int index = FindCollectionFolder(state_.collection_folders, *chosen);
   if (index < 0) {
-    AddFolderItem(*CollectFolderCombo, *chosen);
-    index = CollectFolderCombo->count() - 1;
+    state_.collection_folders.push_back(*chosen);
+    index = static_cast<int>(state_.collection_folders.size()) - 1;
   }
-  CollectFolderCombo->setCurrentIndex(index);
-  CollectBtn->setEnabled(true);
-  DeleteCollectListBtn->setEnabled(true);
+  state_.collection_index = index;
+  ShowCollectionFolders();
+  UpdateActions();
 }
 
 void MainForm::CollectBtnClick() {
-  const int index = CollectFolderCombo->currentIndex();
-  if (index < 0) return;
-  for (const CollectedFile& file : CollectCaptureFiles(FolderItemAt(*CollectFolderCombo, index))) {
-    AddListEntry(file.path, file.name);
-  }
+  if (state_.collection_index < 0) return;
+  const std::string folder = state_.collection_folders[state_.collection_index];
+  for (const CollectedFile& file : CollectCaptureFiles(folder)) AddListEntry(file.path, file.name);
 }
 
 void MainForm::DeleteCollectListBtnClick() {
-  const int index = CollectFolderCombo->currentIndex();
+  const int index = state_.collection_index;
   if (index < 0) {
-    DeleteCollectListBtn->setEnabled(false);
+    UpdateActions();
     return;
   }
   const Confirmation question =
-      DeleteFolderConfirmation(FolderItemAt(*CollectFolderCombo, index), JapaneseUi);
+      DeleteFolderConfirmation(state_.collection_folders[index], japanese_ui_);
   if (ui_.ShowMessageBox(question.text, question.caption, MessageButtons::kOkCancel) !=
       DialogAnswer::kOk) {
     return;
   }
-  CollectFolderCombo->removeItem(index);
-  const int selection = SelectionAfterDelete(index, CollectFolderCombo->count());
-  CollectFolderCombo->setCurrentIndex(selection);
-  CollectFolderCombo->update();
-  CollectBtn->setEnabled(selection >= 0);
-  DeleteCollectListBtn->setEnabled(selection >= 0);
+  state_.collection_folders.erase(state_.collection_folders.begin() + index);
+  state_.collection_index =
+      SelectionAfterDelete(index, static_cast<int>(state_.collection_folders.size()));
+  ShowCollectionFolders();
+  UpdateActions();
 }
 
 }  // namespace velkaron

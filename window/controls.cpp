@@ -24,43 +24,26 @@ class FixedHeightDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-PictureSize ProportionalSize(PictureSize picture, PictureSize box) {
-  if (picture.width <= box.width && picture.height <= box.height) return picture;
-  if (picture.width <= 0 || picture.height <= 0 || box.width <= 0 || box.height <= 0) {
-    return picture;
-  }
-  // Fit the longer side first; if the other side then overflows, fit that
-  // one instead. Integer division truncates like the sizes must.
-  const std::int64_t w = picture.width, h = picture.height;
-  std::int64_t fit_w, fit_h;
-  if (w > h) {
-    fit_w = box.width;
-    fit_h = box.width * h / w;
-    if (fit_h > box.height) {
-      fit_h = box.height;
-      fit_w = box.height * w / h;
-    }
-  } else {
-    fit_h = box.height;
-    fit_w = box.height * w / h;
-    if (fit_w > box.width) {
-      fit_w = box.width;
-      fit_h = box.width * h / w;
-    }
-  }
-  return {static_cast<int>(fit_w), static_cast<int>(fit_h)};
-}
-
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
 
+void PictureBox::SetPicture(const Bitmap* picture) {
+  picture_ = picture;
+  update();
+}
+
+const Bitmap& PictureBox::Picture() const {
+  static const Bitmap kNone;
+  return picture_ ? *picture_ : kNone;
+}
+
 void PictureBox::paintEvent(QPaintEvent*) {
-  if (picture_.Empty()) return;
+  const Bitmap& picture = Picture();
+  if (picture.Empty()) return;
   // The rows are kept bottom-up: read them as an upside-down image.
-  const QImage upside_down(picture_.BottomUpRows().data(), picture_.Width(), picture_.Height(),
-                           static_cast<qsizetype>(picture_.Stride()), QImage::Format_BGR888);
+  const QImage upside_down(picture.BottomUpRows().data(), picture.Width(), picture.Height(),
+                           static_cast<qsizetype>(picture.Stride()), QImage::Format_BGR888);
   const QImage image = upside_down.mirrored(false, true);
-  const PictureSize shown =
-      ProportionalSize({picture_.Width(), picture_.Height()}, {width(), height()});
+  const PixelSize shown = FitIntoBox({picture.Width(), picture.Height()}, {width(), height()});
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(QRect(0, 0, shown.width, shown.height), image);
@@ -68,9 +51,11 @@ void PictureBox::paintEvent(QPaintEvent*) {
 
 ShapeBox::ShapeBox(QWidget* parent) : QWidget(parent) {}
 
-void ShapeBox::SetBrushColor(const QColor& colour) {
-  brush_color_ = colour;
+void ShapeBox::SetBrushColour(const QColor& colour) {
+  const bool changed = colour != brush_colour_;
+  brush_colour_ = colour;
   update();
+  if (changed) emit BrushColourChanged();
 }
 
 void ShapeBox::SetBrushClear(bool clear) {
@@ -85,7 +70,7 @@ void ShapeBox::SetPenClear(bool clear) {
 
 void ShapeBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (!brush_clear_) painter.fillRect(rect(), brush_color_);
+  if (!brush_clear_) painter.fillRect(rect(), brush_colour_);
   if (!pen_clear_) {
     painter.setPen(QPen(Qt::black, 0));
     painter.setBrush(Qt::NoBrush);

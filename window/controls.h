@@ -13,56 +13,48 @@
 
 namespace velkaron {
 
-struct PictureSize {
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const PictureSize&, const PictureSize&) = default;
-};
-
-// The size a picture is drawn at in a box: its own size when it fits, else
-// scaled down to fit with its aspect ratio kept and the sizes truncated.
-// Pictures are never enlarged.
-PictureSize ProportionalSize(PictureSize picture, PictureSize box);
-
 // Shows a 24-bit picture from the top-left corner of the widget, scaled
-// down by ProportionalSize when it is larger than the widget.
+// down by FitIntoBox when it is larger than the widget.
 class PictureBox : public QWidget {
  public:
   explicit PictureBox(QWidget* parent);
 
-  // The picture shown; call update() or repaint() after changing it.
-  Bitmap& Picture() { return picture_; }
-  const Bitmap& Picture() const { return picture_; }
+  // The picture shown, owned elsewhere; call update() or repaint() after
+  // changing it.
+  void SetPicture(const Bitmap* picture);
+  const Bitmap& Picture() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  Bitmap picture_;
+  const Bitmap* picture_ = nullptr;
 };
 
 // A rectangle drawn with a one-pixel pen and filled with a brush; either may
-// be clear. Reports the release of a mouse button pressed on it.
+// be clear. Reports the release of a mouse button pressed on it and every
+// change of its brush colour.
 class ShapeBox : public QWidget {
   Q_OBJECT
 
  public:
   explicit ShapeBox(QWidget* parent);
 
-  QColor BrushColor() const { return brush_color_; }
-  void SetBrushColor(const QColor& colour);
+  QColor BrushColour() const { return brush_colour_; }
+  void SetBrushColour(const QColor& colour);
   void SetBrushClear(bool clear);
   void SetPenClear(bool clear);
 
  signals:
   void MouseUp();
+  void BrushColourChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  QColor brush_color_ = Qt::white;
+  QColor brush_colour_ = Qt::white;
   bool brush_clear_ = false;
   bool pen_clear_ = false;
 };

@@ -10,69 +10,54 @@
 namespace velkaron {
 
 void MainForm::AddListEntry(const std::string& path, const std::string& display_text) {
-  FilePaths.push_back(path);
+  state_.file_paths.push_back(path);
   FileListBox->AddItem(QString::fromStdString(display_text));
-  SaveAllBtn->setEnabled(true);
-  ListClearBtn->setEnabled(true);
+  UpdateActions();
 }
 
 void MainForm::RemoveListEntry(int index) {
   FileListBox->SetItemIndex(-1);
-  FilePaths.erase(FilePaths.begin() + index);
+  state_.file_paths.erase(state_.file_paths.begin() + index);
   FileListBox->DeleteItem(index);
-  SaveOneBtn->setEnabled(false);
-  OneClearBtn->setEnabled(false);
-  SaveAllBtn->setEnabled(!FilePaths.empty());
-  ListClearBtn->setEnabled(!FilePaths.empty());
-  PreviewImage->Picture().SetSize(0, 0);
+  state_.preview_saveable = false;
+  state_.entry_chosen = false;
+  state_.preview.picture.SetSize(0, 0);
   PreviewImage->repaint();
+  UpdateActions();
 }
 
 void MainForm::ClearFileList() {
-  FilePaths.clear();
+  state_.file_paths.clear();
   FileListBox->SetItemIndex(-1);
   FileListBox->ClearItems();
-  SaveOneBtn->setEnabled(false);
-  OneClearBtn->setEnabled(false);
-  SaveAllBtn->setEnabled(false);
-  ListClearBtn->setEnabled(false);
+  state_.preview_saveable = false;
+  state_.entry_chosen = false;
+  UpdateActions();
 }
 
 bool MainForm::LoadPicture(const std::string& path) {
-  const bool loaded = LoadCapture(path, PreviewImage->Picture(), LayoutFlags, ScreenExtent).ok();
-  SaveOneBtn->setEnabled(loaded);
+  state_.preview_saveable = LoadCaptureFile(path, state_.preview).ok();
   PreviewImage->update();
-  return loaded;
+  UpdateActions();
+  return state_.preview_saveable;
 }
 
 void MainForm::ShowCapture(Capture&& capture) {
-  PreviewImage->Picture() = std::move(capture.picture);
-  LayoutFlags = capture.LayoutFlags;
-  ScreenExtent = capture.ScreenExtent;
+  state_.preview = std::move(capture);
   PreviewImage->update();
 }
 
-void MainForm::SetOutputFolder(const std::string& folder) {
-  output_folder_ = folder;
-  output_folder_shown_ = QString::fromStdString(folder);
-  OutputFolderEdit->setText(output_folder_shown_);
-}
-
-std::string MainForm::OutputFolder() const {
-  const QString shown = OutputFolderEdit->text();
-  return shown == output_folder_shown_ ? output_folder_ : shown.toStdString();
-}
-
 const std::string& MainForm::FilePathAt(int index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= FilePaths.size()) {
+  if (index < 0 || static_cast<std::size_t>(index) >= state_.file_paths.size()) {
     throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
   }
-  return FilePaths[static_cast<std::size_t>(index)];
+  return state_.file_paths[static_cast<std::size_t>(index)];
 }
 
 void MainForm::FileListBoxClick() {
-  LoadPicture(FilePathAt(FileListBox->ItemIndex()));
-  OneClearBtn->setEnabled(true);
+  const std::string& path = FilePathAt(FileListBox->ItemIndex());
+  state_.entry_chosen = true;
+  LoadPicture(path);
 }
 
 void MainForm::OneClearBtnClick() {
@@ -86,7 +71,7 @@ void MainForm::OneClearBtnClick() {
 
 void MainForm::ListClearBtnClick() {
   ui_.Beep(BeepKind::kWarning);
-  const std::string text(texts::kClearListWarning.In(JapaneseUi));
+  const std::string text(texts::kClearListWarning.In(japanese_ui_));
   if (ui_.WarningOkCancel(text) == DialogAnswer::kOk) ClearFileList();
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/settings/settings_file.h"
 #include "core/system/paths.h"
+#include "window/about.h"
 #include "window/application.h"
 #include "window/controls.h"
 #include "window/texts.h"
@@ -81,18 +82,19 @@ MainForm::MainForm(const FormStart& start)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      ui_(*start.Ui),
-      system_japanese_(start.SystemJapanese) {
+      ctrl_held_at_start_(start.CtrlHeldAtStart),
+      system_japanese_(start.SystemJapanese),
+      ui_(*start.Ui) {
   BuildControls();
-  CtrlHeldAtStart = start.CtrlHeldAtStart;
-  AppFolder = AppFolderOf(start.ExecutablePath);
+  app_folder_ = AppFolderOf(start.ExecutablePath);
   // The settings file beside the program, unless main() chose another
   // place; none for a program at the root.
   if (!start.SettingsFile.empty())
-    SettingsFile = start.SettingsFile;
-  else if (!AppFolder.empty())
-    SettingsFile = SettingsFilePath(AppFolder);
-  DefaultOutputFolder = start.DefaultOutputFolder.empty() ? AppFolder : start.DefaultOutputFolder;
+    settings_file_ = start.SettingsFile;
+  else if (!app_folder_.empty())
+    settings_file_ = SettingsFilePath(app_folder_);
+  default_output_folder_ =
+      start.DefaultOutputFolder.empty() ? app_folder_ : start.DefaultOutputFolder;
   RunHandler(ui_, [this] { FormCreate(); });
   if (!start.OpenedFiles.empty()) RunHandler(ui_, [&] { WMDropFiles(start.OpenedFiles); });
 }
@@ -123,15 +125,12 @@ void MainForm::BuildControls() {
   PreviewEdge->setEnabled(false);
   PreviewEdge->setAttribute(Qt::WA_TransparentForMouseEvents);
   SaveOneBtn = SpeedButton(this, "SaveOneBtn", 351, 447, 166, 22);
-  SaveOneBtn->setEnabled(false);
   SaveAllBtn = SpeedButton(this, "SaveAllBtn", 351, 474, 166, 22);
-  SaveAllBtn->setEnabled(false);
   LcPreviewLabel = Label(this, "LcPreviewLabel", Sizing::kFixed, 127, 1, 92, 12);
   LcPreviewLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   LcFilelistLabel = Label(this, "LcFilelistLabel", Sizing::kFixed, 444, 1, 158, 12);
   LcFilelistLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   ListClearBtn = SpeedButton(this, "ListClearBtn", 347, 186, 72, 22);
-  ListClearBtn->setEnabled(false);
   LcCurSaveFolderLabel = Label(this, "LcCurSaveFolderLabel", Sizing::kFitText, 350, 354, 122, 11);
   SetFontPixelSize(LcCurSaveFolderLabel, 11);
   OutputFolderBtn = SpeedButton(this, "SpeedButton4", 666, 369, 20, 22);
@@ -148,7 +147,6 @@ void MainForm::BuildControls() {
     label->SetCaption(QText(texts::kDropHint.japanese));
   }
   OneClearBtn = SpeedButton(this, "OneClearBtn", 423, 186, 64, 22);
-  OneClearBtn->setEnabled(false);
   AboutBtn = SpeedButton(this, "SpeedButton1", 633, -1, 62, 15);
   AboutBtn->setText(QText(texts::kAboutButton));
   LcOptionLabel = Label(this, "LcOptionLabel", Sizing::kFitText, 350, 408, 53, 11);
@@ -157,9 +155,7 @@ void MainForm::BuildControls() {
   SetFontPixelSize(LcOneTouchCollLabel, 11);
   AddCollectListBtn = LinkButton(this, "AddCollectListBtn", 473, 212, 98, 19);
   CollectBtn = SpeedButton(this, "CollectBtn", 405, 256, 231, 22);
-  CollectBtn->setEnabled(false);
   DeleteCollectListBtn = LinkButton(this, "DeleteCollectListBtn", 572, 212, 119, 19);
-  DeleteCollectListBtn->setEnabled(false);
   LcEnMemo2Label = Label(this, "LcEnMemo2Label", Sizing::kFixed, 20, 497, 523, 33);
   LcEnMemo1Label = Label(this, "LcEnMemo1Label", Sizing::kFixed, 19, 496, 523, 33);
   for (auto [label, colour] :
@@ -186,7 +182,7 @@ void MainForm::BuildControls() {
   FrameColorBevel = Place(new QFrame(OptionGroup), "Bevel1", 165, 8, 18, 18);
   FrameColorBevel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   FrameColorShape = Place(new ShapeBox(OptionGroup), "FrameColorShape", 167, 10, 15, 15);
-  FrameColorShape->SetBrushColor(Qt::black);
+  FrameColorShape->SetBrushColour(Qt::black);
   FrameColorShape->SetPenClear(true);
   SaveOnFrameCB = CheckBox(OptionGroup, "SaveOnFrameCB", 4, 10, 97, 17);
   FrameWithinCB = CheckBox(OptionGroup, "FrameWithinCB", 103, 9, 56, 17);
@@ -199,9 +195,23 @@ void MainForm::BuildControls() {
   SavePictureDialog.default_extension = "bmp";
   SavePictureDialog.filter = texts::kSaveDialogFilter;
 
+  PreviewImage->SetPicture(&state_.preview.picture);
+
   SetLanguageCaptions(true);
   SetTabOrder();
   RouteEvents();
+  UpdateActions();
+}
+
+void MainForm::UpdateActions() {
+  const bool listed = !state_.file_paths.empty();
+  const bool folder_shown = state_.collection_index >= 0;
+  SaveOneBtn->setEnabled(state_.preview_saveable);
+  OneClearBtn->setEnabled(state_.entry_chosen);
+  SaveAllBtn->setEnabled(listed);
+  ListClearBtn->setEnabled(listed);
+  CollectBtn->setEnabled(folder_shown);
+  DeleteCollectListBtn->setEnabled(folder_shown);
 }
 
 void MainForm::SetTabOrder() {
@@ -228,20 +238,33 @@ void MainForm::RouteEvents() {
   route(FileListBox, &ClickListBox::Click, &MainForm::FileListBoxClick);
   route(ExitBtn, &QPushButton::clicked, &MainForm::ExitBtnClick);
   route(FrameColorShape, &ShapeBox::MouseUp, &MainForm::FrameColorShapeMouseUp);
+
+  // The option boxes, the save folder's box and the folder drop-down are
+  // the user's way into the state; each change is taken at once.
+  for (QCheckBox* box :
+       {SaveOnFrameCB, FrameWithinCB, SaveOnScrOnlyCB, SaveAfterClearCB, SaveAfterDeleteCB}) {
+    connect(box, &QCheckBox::toggled, this, [this] { TakeOptions(); });
+  }
+  connect(FrameColorShape, &ShapeBox::BrushColourChanged, this, [this] { TakeOptions(); });
+  connect(OutputFolderEdit, &QLineEdit::textChanged, this, [this] { TakeOutputFolder(); });
+  connect(CollectFolderCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
+    state_.collection_index = index;
+    UpdateActions();
+  });
 }
 
 void MainForm::FormCreate() {
   setAcceptDrops(true);
   LoadSettings();
-  JapaneseUi = system_japanese_;
-  if (CtrlHeldAtStart) JapaneseUi = !JapaneseUi;
+  japanese_ui_ = system_japanese_;
+  if (ctrl_held_at_start_) japanese_ui_ = !japanese_ui_;
   ClearFileList();
   ApplyUiLanguage();
 }
 
 void MainForm::FormDestroy() {
   SaveSettings();
-  FilePaths.clear();
+  state_.file_paths.clear();
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {
@@ -255,6 +278,12 @@ void MainForm::closeEvent(QCloseEvent* event) {
 
 void MainForm::ExitBtnClick() {
   close();
+}
+
+void MainForm::AboutBtnClick() {
+  AboutBox About(this);
+  About.ApplyUiLanguage(japanese_ui_);
+  About.exec();
 }
 
 }  // namespace velkaron

@@ -38,10 +38,29 @@ struct FormStart {
   std::string DefaultOutputFolder;
 };
 
-// The main window. It owns the program's state: the file list, the picture
-// in the preview and its layout facts, the interface language and the
-// program's folder. Handlers read the controls, call the core and set the
-// controls.
+// The window's state apart from its controls: what the list holds, what
+// the preview shows, the options and the save folder. The controls show it,
+// the handlers change it, and UpdateActions derives from it what is enabled.
+struct FormState {
+  // The listed captures as the bytes of their names; entry i is row i.
+  std::vector<std::string> file_paths;
+  Capture preview;                // the working picture and its layout facts
+  bool preview_saveable = false;  // the chosen entry's capture loaded
+  bool entry_chosen = false;      // an entry was chosen since the list last changed
+  // The options, as their boxes show them.
+  bool screen_only = false;
+  bool draw_frame = false;
+  bool frame_within = false;
+  Rgb frame_colour{};
+  bool clear_after_save = false;
+  bool delete_after_save = false;
+  std::string output_folder;  // bytes; the box shows it readably
+  std::vector<std::string> collection_folders;
+  int collection_index = -1;  // the folder shown, or -1
+};
+
+// The main window: its controls, its state and the handlers that change
+// them. Handlers read the state, call the core, and show the state again.
 class MainForm : public QWidget {
   Q_OBJECT
 
@@ -93,14 +112,12 @@ class MainForm : public QWidget {
   void FormCreate();
   void FormDestroy();
   void ExitBtnClick();
+  void AboutBtnClick();
 
   // File list and preview.
   void FileListBoxClick();
   void OneClearBtnClick();
   void ListClearBtnClick();
-
-  // About box.
-  void AboutBtnClick();
 
   // Save commands and their choosers.
   void SaveOneBtnClick();
@@ -128,6 +145,9 @@ class MainForm : public QWidget {
   void SetLanguageCaptions(bool japanese);
   void FitCaptions();
 
+  // Every control's enabled state, from the state alone.
+  void UpdateActions();
+
   // File list and preview.
   void AddListEntry(const std::string& path, const std::string& display_text);
   void RemoveListEntry(int index);
@@ -142,35 +162,32 @@ class MainForm : public QWidget {
   // Interface language.
   void ApplyUiLanguage();
 
-  // Export.
-  ConversionOptions CurrentConversionOptions() const;
-  bool CropToScreenArea();
-  bool SaveWithFrame(const Bitmap& picture, const std::string& path);
+  // Export: the options and the save folder, shown and taken from their
+  // controls.
+  void ShowOptions();
+  void TakeOptions();
+  void SetOutputFolder(const std::string& folder);
+  void TakeOutputFolder();
   void DeleteSourceFile(int index);
 
-  // The output folder: the box shows it readably; a folder whose name is no
-  // UTF-8 is kept byte for byte until the user types another.
-  void SetOutputFolder(const std::string& folder);
-  std::string OutputFolder() const;
+  // Collection folders, shown in their drop-down.
+  void ShowCollectionFolders();
 
   // Settings.
   void LoadSettings();
   void SaveSettings();
 
-  // Full paths of the listed files; entry i belongs to item i of FileListBox.
-  std::vector<std::string> FilePaths;
-  bool CtrlHeldAtStart = false;
-  bool JapaneseUi = false;
-  std::int32_t ScreenExtent = 0;
-  std::uint8_t LayoutFlags = 0;
-  std::string AppFolder;
-  std::string output_folder_;
-  QString output_folder_shown_;
-  std::string SettingsFile;
-  std::string DefaultOutputFolder;
+  FormState state_;
+
+  // Facts of the run, fixed at start.
+  bool ctrl_held_at_start_ = false;
+  bool system_japanese_ = false;
+  bool japanese_ui_ = false;
+  std::string app_folder_;
+  std::string settings_file_;
+  std::string default_output_folder_;
 
   UiServices& ui_;
-  bool system_japanese_ = false;
   // A save-all run is going on; a close request meanwhile waits for its end.
   bool saving_ = false;
   bool close_requested_ = false;

@@ -8,10 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "core/export/bmp_file.h"
 #include "core/export/conversion.h"
 #include "core/export/output_names.h"
-#include "core/export/render.h"
 #include "core/system/paths.h"
 #include "window/controls.h"
 #include "window/form.h"
@@ -20,14 +18,52 @@
 
 namespace velkaron {
 
-ConversionOptions MainForm::CurrentConversionOptions() const {
+namespace {
+
+// The conversion the option boxes ask for.
+ConversionOptions ConversionOf(const FormState& state) {
   ConversionOptions options;
-  options.screen_only = SaveOnScrOnlyCB->isChecked();
-  if (SaveOnFrameCB->isChecked()) {
-    options.frame = FrameWithinCB->isChecked() ? FrameMode::kInside : FrameMode::kAround;
-  }
-  options.frame_colour = RgbOf(FrameColorShape->BrushColor());
+  options.screen_only = state.screen_only;
+  if (state.draw_frame)
+    options.frame = state.frame_within ? FrameMode::kInside : FrameMode::kAround;
+  options.frame_colour = state.frame_colour;
   return options;
+}
+
+}  // namespace
+
+void MainForm::ShowOptions() {
+  // Checking a box takes the boxes again: each is set from this copy.
+  const FormState shown = state_;
+  SaveOnFrameCB->setChecked(shown.draw_frame);
+  FrameWithinCB->setChecked(shown.frame_within);
+  SaveOnScrOnlyCB->setChecked(shown.screen_only);
+  FrameColorShape->SetBrushColour(QColorOf(shown.frame_colour));
+  SaveAfterClearCB->setChecked(shown.clear_after_save);
+  SaveAfterDeleteCB->setChecked(shown.delete_after_save);
+}
+
+void MainForm::TakeOptions() {
+  state_.draw_frame = SaveOnFrameCB->isChecked();
+  state_.frame_within = FrameWithinCB->isChecked();
+  state_.screen_only = SaveOnScrOnlyCB->isChecked();
+  state_.clear_after_save = SaveAfterClearCB->isChecked();
+  state_.delete_after_save = SaveAfterDeleteCB->isChecked();
+  state_.frame_colour = RgbOf(FrameColorShape->BrushColour());
+}
+
+void MainForm::SetOutputFolder(const std::string& folder) {
+  state_.output_folder = folder;
+  OutputFolderEdit->setText(QString::fromStdString(folder));
+}
+
+void MainForm::TakeOutputFolder() {
+  // The box shows a folder whose name is no UTF-8 readably; its bytes are
+  // kept until the user types another.
+  const QString shown = OutputFolderEdit->text();
+  if (shown != QString::fromStdString(state_.output_folder)) {
+    state_.output_folder = shown.toStdString();
+  }
 }
 
 void MainForm::SaveOneBtnClick() {
@@ -36,7 +72,7 @@ void MainForm::SaveOneBtnClick() {
     ui_.Beep(BeepKind::kDefault);
     return;
   }
-  SavePictureDialog.initial_folder = OutputFolder();
+  SavePictureDialog.initial_folder = state_.output_folder;
   SavePictureDialog.file_name = BmpNameFor(FilePathAt(index));
   const std::optional<std::string> chosen = ui_.SavePicture(SavePictureDialog);
   if (!chosen) return;
@@ -45,18 +81,17 @@ void MainForm::SaveOneBtnClick() {
     ui_.Beep(BeepKind::kDefault);
     return;
   }
-  // A failed cut or write ends save one quietly; the entry and its source
-  // stay, since the after-save actions follow a complete write only.
-  if (SaveOnScrOnlyCB->isChecked() && !CropToScreenArea()) return;
-  const bool success = SaveOnFrameCB->isChecked()
-                           ? SaveWithFrame(PreviewImage->Picture(), *chosen)
-                           : WriteBmpFile(PreviewImage->Picture(), *chosen).ok();
-  if (!success) return;
-  if (SaveAfterDeleteCB->isChecked()) {
+  // The preview is cut in place, as the saved picture is. A failed cut or
+  // write ends save one quietly; the entry and its source stay, since the
+  // after-save actions follow a complete write only.
+  const Status saved = ConvertCapture(state_.preview, ConversionOf(state_), *chosen);
+  PreviewImage->update();
+  if (!saved) return;
+  if (state_.delete_after_save) {
     const int selected = FileListBox->ItemIndex();
     DeleteSourceFile(selected);
     RemoveListEntry(selected);
-  } else if (SaveAfterClearCB->isChecked()) {
+  } else if (state_.clear_after_save) {
     RemoveListEntry(FileListBox->ItemIndex());
   }
 }
@@ -117,21 +152,22 @@ void MainForm::SaveAllBtnClick() {
     return;
   }
   // Without a folder there is nowhere to write; the list is kept.
-  const std::string folder = OutputFolder();
+  const std::string folder = state_.output_folder;
   if (folder.empty()) {
     ui_.Beep(BeepKind::kDefault);
     return;
   }
-  const ConversionOptions options = CurrentConversionOptions();
-  ConversionRun run(folder, options, SaveAfterDeleteCB->isChecked());
+  const ConversionOptions options = ConversionOf(state_);
+  ConversionRun run(folder, options, state_.delete_after_save);
   int saved = 0;
   int failed = 0;
   Capture last_loaded;
   bool any_loaded = false;
   saving_ = true;
   {
-    SaveAllProgress progress(this, FileListBox->count(), ProgressDelayMs, JapaneseUi);
-    for (int k = 0; k < FileListBox->count(); ++k) {
+    const int total = static_cast<int>(state_.file_paths.size());
+    SaveAllProgress progress(this, total, ProgressDelayMs, japanese_ui_);
+    for (int k = 0; k < total; ++k) {
       FileConversion result = run.Convert(FilePathAt(k));
       if (result.loaded) {
         last_loaded = std::move(result.capture);
@@ -143,9 +179,9 @@ void MainForm::SaveAllBtnClick() {
         ++failed;
         // A framed write that fails counts without a beep, as intended;
         // every other failure beeps.
-        const bool framed_write =
-            options.frame != FrameMode::kNone &&
-            (result.failed == ConversionStep::kFrame || result.failed == ConversionStep::kWrite);
+        const FailureKind kind = result.status.kind();
+        const bool framed_write = options.frame != FrameMode::kNone &&
+                                  (kind == FailureKind::kFrame || kind == FailureKind::kWrite);
         if (!framed_write) ui_.Beep(BeepKind::kDefault);
       }
       progress.Step(k + 1);
@@ -153,7 +189,7 @@ void MainForm::SaveAllBtnClick() {
   }
   // The preview ends on the last capture that loaded, cut but not framed.
   if (any_loaded) ShowCapture(std::move(last_loaded));
-  const std::string report = SaveAllReport(saved, failed, JapaneseUi);
+  const std::string report = SaveAllReport(saved, failed, japanese_ui_);
   ClearFileList();
   ui_.ShowMessageBox(report, std::string(texts::kReportCaption), MessageButtons::kOk);
   saving_ = false;
@@ -166,28 +202,16 @@ void MainForm::SaveAllBtnClick() {
 
 void MainForm::OutputFolderBtnClick() {
   const std::optional<std::string> chosen = ui_.SelectDirectory(
-      OutputFolder(),
+      state_.output_folder,
       FolderChooserOptions{.allow_create = true, .prompt = true, .perform_create = true});
   if (chosen) SetOutputFolder(*chosen);
 }
 
 void MainForm::FrameColorShapeMouseUp() {
-  const std::optional<Rgb> chosen = ui_.ChooseColor(RgbOf(FrameColorShape->BrushColor()));
+  const std::optional<Rgb> chosen = ui_.ChooseColour(state_.frame_colour);
   if (!chosen) return;
-  FrameColorShape->SetBrushColor(QColorOf(*chosen));
+  FrameColorShape->SetBrushColour(QColorOf(*chosen));
   FrameColorShape->repaint();
-}
-
-bool MainForm::CropToScreenArea() {
-  const Status cut = CutToScreenArea(PreviewImage->Picture(), LayoutFlags, ScreenExtent);
-  PreviewImage->update();
-  return cut.ok();
-}
-
-bool MainForm::SaveWithFrame(const Bitmap& picture, const std::string& path) {
-  return WriteFramedBmpFile(picture, FrameWithinCB->isChecked(),
-                            RgbOf(FrameColorShape->BrushColor()), path)
-      .ok();
 }
 
 void MainForm::DeleteSourceFile(int index) {

@@ -1,56 +1,48 @@
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QToolButton>
-
 #include "core/settings/settings_file.h"
 #include "core/settings/settings_place.h"
-#include "window/controls.h"
 #include "window/form.h"
-#include "window/ui_services_qt.h"
 
 namespace velkaron {
 
 void MainForm::LoadSettings() {
   // Without a settings file (a program at the root) the defaults are taken,
   // and nothing is ever read from or written to the root.
-  const IniFile ini = SettingsFile.empty() ? IniFile::FromText("") : IniFile(SettingsFile);
-  const StoredSettings s = ReadSettings(ini, DefaultOutputFolder);
-  SetOutputFolder(s.OutputFolder);
-  CollectFolderCombo->clear();
-  for (const std::string& folder : s.List) AddFolderItem(*CollectFolderCombo, folder);
-  CollectFolderCombo->setCurrentIndex(s.NowSelect);  // an index outside the list selects nothing
-  SaveOnFrameCB->setChecked(s.DrawFrame);
-  FrameWithinCB->setChecked(s.FrameWithin);
-  SaveOnScrOnlyCB->setChecked(s.ScreenOnly);
-  FrameColorShape->SetBrushColor(QColorOf(ColorOfValue(s.FrameColor)));
-  SaveAfterClearCB->setChecked(s.AfterClear);
-  SaveAfterDeleteCB->setChecked(s.AfterDelete);
-  // A non-empty folder list always shows a folder.
-  if (CollectFolderCombo->count() > 0 && CollectFolderCombo->currentIndex() < 0)
-    CollectFolderCombo->setCurrentIndex(0);
-  CollectFolderCombo->update();
-  const bool selected = CollectFolderCombo->currentIndex() >= 0;
-  CollectBtn->setEnabled(selected);
-  DeleteCollectListBtn->setEnabled(selected);
+  const IniFile ini = settings_file_.empty() ? IniFile::FromText("") : IniFile(settings_file_);
+  const StoredSettings s = ReadSettings(ini, default_output_folder_);
+  state_.collection_folders = s.collection_folders;
+  // An index outside the list shows nothing; a non-empty list always shows
+  // a folder.
+  const auto count = static_cast<std::int32_t>(s.collection_folders.size());
+  state_.collection_index = s.shown_folder >= 0 && s.shown_folder < count ? s.shown_folder : -1;
+  if (count > 0 && state_.collection_index < 0) state_.collection_index = 0;
+  state_.draw_frame = s.draw_frame;
+  state_.frame_within = s.frame_within;
+  state_.screen_only = s.screen_only;
+  state_.frame_colour = ColourOfValue(s.frame_colour);
+  state_.clear_after_save = s.clear_after_save;
+  state_.delete_after_save = s.delete_after_save;
+  SetOutputFolder(s.output_folder);
+  ShowOptions();
+  ShowCollectionFolders();
+  UpdateActions();
 }
 
 void MainForm::SaveSettings() {
-  if (SettingsFile.empty()) return;
+  if (settings_file_.empty()) return;
   StoredSettings s;
-  s.OutputFolder = OutputFolder();
-  s.List = ItemTexts(*CollectFolderCombo);
-  s.NowSelect = CollectFolderCombo->currentIndex();
-  s.DrawFrame = SaveOnFrameCB->isChecked();
-  s.FrameWithin = FrameWithinCB->isChecked();
-  s.ScreenOnly = SaveOnScrOnlyCB->isChecked();
-  s.FrameColor = ValueOfColor(RgbOf(FrameColorShape->BrushColor()));
-  s.AfterClear = SaveAfterClearCB->isChecked();
-  s.AfterDelete = SaveAfterDeleteCB->isChecked();
+  s.output_folder = state_.output_folder;
+  s.collection_folders = state_.collection_folders;
+  s.shown_folder = state_.collection_index;
+  s.draw_frame = state_.draw_frame;
+  s.frame_within = state_.frame_within;
+  s.screen_only = state_.screen_only;
+  s.frame_colour = ValueOfColour(state_.frame_colour);
+  s.clear_after_save = state_.clear_after_save;
+  s.delete_after_save = state_.delete_after_save;
 
   // The folder of an installed program's settings may not exist yet.
-  (void)MakeSettingsFolder(SettingsFile);
-  IniFile ini(SettingsFile);
+  (void)MakeSettingsFolder(settings_file_);
+  IniFile ini(settings_file_);
   // A key that cannot be stored ends the writing; the keys before it are
   // still put into the file. Settings that cannot be kept are never worth a
   // message, so neither status is looked at.

@@ -53,13 +53,13 @@ void MainForm::FitCaptions() {
 }
 
 void MainForm::ApplyUiLanguage() {
-  ui_.SetInterfaceLanguage(JapaneseUi);
-  SetLanguageCaptions(JapaneseUi);
+  ui_.SetInterfaceLanguage(japanese_ui_);
+  SetLanguageCaptions(japanese_ui_);
   FitCaptions();
-  LcJpMemo1Label->setVisible(JapaneseUi);
-  LcJpMemo2Label->setVisible(JapaneseUi);
-  LcEnMemo1Label->setVisible(!JapaneseUi);
-  LcEnMemo2Label->setVisible(!JapaneseUi);
+  LcJpMemo1Label->setVisible(japanese_ui_);
+  LcJpMemo2Label->setVisible(japanese_ui_);
+  LcEnMemo1Label->setVisible(!japanese_ui_);
+  LcEnMemo2Label->setVisible(!japanese_ui_);
 }
 
 }  // namespace velkaron

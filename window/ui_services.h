@@ -61,7 +61,7 @@ class UiServices {
   virtual std::optional<std::string> SavePicture(const SavePictureRequest& request) = 0;
 
   // The chosen colour, or nothing when the user cancels.
-  virtual std::optional<Rgb> ChooseColor(Rgb initial) = 0;
+  virtual std::optional<Rgb> ChooseColour(Rgb initial) = 0;
 
   // The error box: the caption, the text, a stop icon and OK.
   virtual void ShowError(const std::string& caption, const std::string& text) = 0;

@@ -181,7 +181,7 @@ std::optional<std::string> QtUiServices::SavePicture(const SavePictureRequest& r
   return QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
 }
 
-std::optional<Rgb> QtUiServices::ChooseColor(Rgb initial) {
+std::optional<Rgb> QtUiServices::ChooseColour(Rgb initial) {
   const QColor chosen = QColorDialog::getColor(QColorOf(initial), DialogParent());
   if (!chosen.isValid()) return std::nullopt;
   return RgbOf(chosen);

@@ -34,7 +34,7 @@ class QtUiServices : public UiServices {
   std::optional<std::string> SelectDirectory(const std::string& start,
                                              const FolderChooserOptions& options) override;
   std::optional<std::string> SavePicture(const SavePictureRequest& request) override;
-  std::optional<Rgb> ChooseColor(Rgb initial) override;
+  std::optional<Rgb> ChooseColour(Rgb initial) override;
   void ShowError(const std::string& caption, const std::string& text) override;
 
  private:

@@ -14,6 +14,16 @@ namespace velkaron {
 
 namespace {
 
+// The bytes of one capture file, read at any position.
+class CaptureBytes {
+ public:
+  virtual ~CaptureBytes() = default;
+  virtual std::uint64_t Size() const = 0;
+  // Reads up to count bytes at position; returns how many were read.
+  virtual std::size_t ReadAt(std::uint64_t position, std::uint8_t* into,
+                             std::size_t count) const = 0;
+};
+
 // Capture bytes held in memory; the span must outlive the object.
 class MemoryCaptureBytes : public CaptureBytes {
  public:
@@ -68,8 +78,9 @@ bool ReadExactly(const CaptureBytes& file, std::uint64_t position, void* into, s
   return file.ReadAt(position, static_cast<std::uint8_t*>(into), count) == count;
 }
 
-std::string RecordName(std::size_t index) {
-  return "record " + std::to_string(index + 1);
+// Values naming record index (0-based) as the reason counts it.
+FailureValues Record(std::size_t index) {
+  return {.record = static_cast<std::int32_t>(index + 1)};
 }
 
 // One record's data block header: the "DBLK" magic and the payload length.
@@ -78,7 +89,7 @@ Status ReadDataBlockHeader(const CaptureBytes& file, std::uint32_t record_offset
   std::uint8_t block[kDataBlockHeaderSize];
   if (!ReadExactly(file, record_offset, block, sizeof block) ||
       std::memcmp(block, "DBLK", 4) != 0) {
-    return Status::Fail(RecordName(index) + " has no DBLK block");
+    return Status::Fail(Problem::kNoDataBlock, Record(index));
   }
   block_length = ReadBe32(block + 4);
   return Status::Ok();
@@ -92,9 +103,55 @@ std::vector<std::uint8_t> ReadRecordList(const CaptureBytes& file, std::uint16_t
   return list;
 }
 
-std::string TooLarge(std::uint64_t size) {
-  return "file too large for a capture: " + std::to_string(size) + " bytes (at most " +
-         std::to_string(kMaxStreamBytes) + ")";
+// The kind a file name offers by its extension, compared byte by byte with
+// only ASCII letters folded: ".pdb" a database, ".bsv" a bare stream; any
+// other name offers none.
+std::optional<CaptureKind> OfferedKindOf(std::string_view name) {
+  const std::string extension = FileExtension(name);
+  if (SameText(extension, ".PDB")) return CaptureKind::kPalmDatabase;
+  if (SameText(extension, ".BSV")) return CaptureKind::kBareStream;
+  return std::nullopt;
+}
+
+// Converts the numeric fields of the first 80 bytes of a database in place.
+void SwapPdbHeader(std::uint8_t* header) {
+  for (int offset : {32, 34, 76, 78}) std::swap(header[offset], header[offset + 1]);
+  for (int offset : {36, 40, 44, 48, 52, 56, 68, 72}) {
+    std::swap(header[offset], header[offset + 3]);
+    std::swap(header[offset + 1], header[offset + 2]);
+  }
+}
+
+// The record count of a converted database header.
+std::uint16_t PdbRecordCount(const std::uint8_t* converted_header) {
+  return static_cast<std::uint16_t>(converted_header[76] | (converted_header[77] << 8));
+}
+
+// Gathers the first data block's payload of each record into buffer, in
+// record-list order. record_list holds the entries the file had in full;
+// an entry beyond it is missing and stops the gathering. Returns ok when
+// every record was gathered, else the reason it stopped; gathered counts
+// the bytes gathered either way.
+Status ReadRecordBlocks(const CaptureBytes& file, std::span<std::uint8_t> buffer,
+                        std::uint16_t RecordCount, std::span<const std::uint8_t> record_list,
+                        std::size_t& gathered) {
+  gathered = 0;
+  for (std::size_t i = 0; i < RecordCount; ++i) {
+    if ((i + 1) * kPdbRecordEntrySize > record_list.size()) {
+      return Status::Fail(Problem::kRecordMissing, Record(i));
+    }
+    const std::uint32_t offset = ReadBe32(record_list.data() + i * kPdbRecordEntrySize);
+    std::uint32_t length = 0;
+    if (Status s = ReadDataBlockHeader(file, offset, i, length); !s) return s;
+    if (std::uint64_t{gathered} + length > buffer.size()) {
+      return Status::Fail(Problem::kRecordTooLarge, Record(i));
+    }
+    const std::size_t got =
+        file.ReadAt(std::uint64_t{offset} + kDataBlockHeaderSize, buffer.data() + gathered, length);
+    gathered += got;
+    if (got < length) return Status::Fail(Problem::kRecordCutShort, Record(i));
+  }
+  return Status::Ok();
 }
 
 // The stream of a database: the payloads of its records, joined.
@@ -102,7 +159,7 @@ Status ReadDatabaseStream(const CaptureBytes& file, std::vector<std::uint8_t>& s
                           Status& gathering) {
   std::uint8_t header[kPdbHeaderReadSize];
   if (!ReadExactly(file, 0, header, sizeof header)) {
-    return Status::Fail("database shorter than its header");
+    return Status::Fail(Problem::kDatabaseShort);
   }
   SwapPdbHeader(header);
   const std::uint16_t record_count = PdbRecordCount(header);
@@ -111,7 +168,7 @@ Status ReadDatabaseStream(const CaptureBytes& file, std::vector<std::uint8_t>& s
   const std::int64_t capacity = static_cast<std::int64_t>(file.Size()) -
                                 static_cast<std::int64_t>(kPdbHeaderReadSize) -
                                 16 * std::int64_t{record_count};
-  if (capacity <= 0) return Status::Fail("database too small for its records");
+  if (capacity <= 0) return Status::Fail(Problem::kDatabaseTooSmall);
   // No picture needs more; records beyond it do not fit the stream.
   stream.resize(static_cast<std::size_t>(std::min<std::uint64_t>(capacity, kMaxStreamBytes)));
   std::size_t gathered = 0;
@@ -121,8 +178,12 @@ Status ReadDatabaseStream(const CaptureBytes& file, std::vector<std::uint8_t>& s
 }
 
 Status ReadBareStream(const CaptureBytes& file, std::vector<std::uint8_t>& stream) {
-  if (file.Size() == 0) return Status::Fail("empty file");
-  if (file.Size() > kMaxStreamBytes) return Status::Fail(TooLarge(file.Size()));
+  if (file.Size() == 0) return Status::Fail(Problem::kEmptyFile);
+  if (file.Size() > kMaxStreamBytes) {
+    return Status::Fail(Problem::kFileTooLarge,
+                        {.first = static_cast<std::int64_t>(file.Size()),
+                         .limit = static_cast<std::int64_t>(kMaxStreamBytes)});
+  }
   stream.resize(static_cast<std::size_t>(file.Size()));
   stream.resize(file.ReadAt(0, stream.data(), stream.size()));
   return Status::Ok();
@@ -138,19 +199,19 @@ Status ReadStream(const CaptureBytes& file, std::string_view name,
     return ReadDatabaseStream(file, stream, gathering);
   } catch (const std::bad_alloc&) {
     stream.clear();
-    return Status::Fail("out of memory for the stream");
+    return Status::Fail(Problem::kOutOfMemory, {.name = "stream"});
   } catch (const std::length_error&) {
     stream.clear();
-    return Status::Fail("out of memory for the stream");
+    return Status::Fail(Problem::kOutOfMemory, {.name = "stream"});
   }
 }
 
 Status DecodeStream(std::vector<std::uint8_t>& stream, const Status& read, const Status& gathering,
-                    Bitmap& target, std::uint8_t& LayoutFlags, std::int32_t& ScreenExtent) {
+                    Bitmap& target, std::uint8_t& layout_flags, std::int32_t& screen_extent) {
   if (!read) return read;
-  Status decoded = DecodePicture(stream, target, LayoutFlags, ScreenExtent);
+  Status decoded = DecodePicture(stream, target, layout_flags, screen_extent);
   if (!decoded && !gathering) {
-    return Status::Fail(decoded.reason() + " (" + gathering.reason() + ")");
+    return decoded.CausedBy(gathering);
   }
   return decoded;
 }
@@ -177,61 +238,21 @@ bool HoldsPictureStream(const CaptureBytes& file) {
 template <typename Source>
 Status CheckOffered(std::string_view name, const Source& open) {
   const std::optional<CaptureKind> kind = OfferedKindOf(name);
-  if (!kind) return Status::Fail("not a .pdb or .bsv file");
+  if (!kind) return Status::Fail(Problem::kNotCaptureName);
   const auto file = open();
   if (*kind == CaptureKind::kPalmDatabase) {
     return file && HoldsPictureDatabase(*file) ? Status::Ok()
-                                               : Status::Fail("not a capture database");
+                                               : Status::Fail(Problem::kNotCaptureDatabase);
   }
-  return file && HoldsPictureStream(*file) ? Status::Ok() : Status::Fail("not a capture stream");
+  return file && HoldsPictureStream(*file) ? Status::Ok()
+                                           : Status::Fail(Problem::kNotCaptureStream);
 }
 
 }  // namespace
 
-std::optional<CaptureKind> OfferedKindOf(std::string_view name) {
-  const std::string extension = ExtractFileExt(name);
-  if (SameText(extension, ".PDB")) return CaptureKind::kPalmDatabase;
-  if (SameText(extension, ".BSV")) return CaptureKind::kBareStream;
-  return std::nullopt;
-}
-
 CaptureKind CaptureKindOf(std::string_view name) {
   return OfferedKindOf(name) == CaptureKind::kBareStream ? CaptureKind::kBareStream
                                                          : CaptureKind::kPalmDatabase;
-}
-
-void SwapPdbHeader(std::uint8_t* header) {
-  for (int offset : {32, 34, 76, 78}) std::swap(header[offset], header[offset + 1]);
-  for (int offset : {36, 40, 44, 48, 52, 56, 68, 72}) {
-    std::swap(header[offset], header[offset + 3]);
-    std::swap(header[offset + 1], header[offset + 2]);
-  }
-}
-
-std::uint16_t PdbRecordCount(const std::uint8_t* converted_header) {
-  return static_cast<std::uint16_t>(converted_header[76] | (converted_header[77] << 8));
-}
-
-Status ReadRecordBlocks(const CaptureBytes& file, std::span<std::uint8_t> buffer,
-                        std::uint16_t RecordCount, std::span<const std::uint8_t> record_list,
-                        std::size_t& gathered) {
-  gathered = 0;
-  for (std::size_t i = 0; i < RecordCount; ++i) {
-    if ((i + 1) * kPdbRecordEntrySize > record_list.size()) {
-      return Status::Fail(RecordName(i) + " is missing from the record list");
-    }
-    const std::uint32_t offset = ReadBe32(record_list.data() + i * kPdbRecordEntrySize);
-    std::uint32_t length = 0;
-    if (Status s = ReadDataBlockHeader(file, offset, i, length); !s) return s;
-    if (std::uint64_t{gathered} + length > buffer.size()) {
-      return Status::Fail(RecordName(i) + " does not fit the stream");
-    }
-    const std::size_t got =
-        file.ReadAt(std::uint64_t{offset} + kDataBlockHeaderSize, buffer.data() + gathered, length);
-    gathered += got;
-    if (got < length) return Status::Fail(RecordName(i) + " is cut short");
-  }
-  return Status::Ok();
 }
 
 Status ReadPictureStream(const std::string& path, std::vector<std::uint8_t>& stream) {
@@ -248,27 +269,27 @@ Status ReadPictureStream(std::span<const std::uint8_t> bytes, std::string_view n
   return ReadStream(MemoryCaptureBytes(bytes), name, stream, gathering);
 }
 
-Status LoadCapture(const std::string& path, Bitmap& target, std::uint8_t& LayoutFlags,
-                   std::int32_t& ScreenExtent) {
-  ScreenExtent = 0;
-  LayoutFlags = 0;
+Status LoadCapture(const std::string& path, Bitmap& target, std::uint8_t& layout_flags,
+                   std::int32_t& screen_extent) {
+  screen_extent = 0;
+  layout_flags = 0;
   Status status = Status::Ok();
   const auto file = OpenCaptureFile(path, status);
   if (!file) return status;
   std::vector<std::uint8_t> stream;
   Status gathering = Status::Ok();
   const Status read = ReadStream(*file, path, stream, gathering);
-  return DecodeStream(stream, read, gathering, target, LayoutFlags, ScreenExtent);
+  return DecodeStream(stream, read, gathering, target, layout_flags, screen_extent);
 }
 
 Status LoadCapture(std::span<const std::uint8_t> bytes, std::string_view name, Bitmap& target,
-                   std::uint8_t& LayoutFlags, std::int32_t& ScreenExtent) {
-  ScreenExtent = 0;
-  LayoutFlags = 0;
+                   std::uint8_t& layout_flags, std::int32_t& screen_extent) {
+  screen_extent = 0;
+  layout_flags = 0;
   std::vector<std::uint8_t> stream;
   Status gathering = Status::Ok();
   const Status read = ReadStream(MemoryCaptureBytes(bytes), name, stream, gathering);
-  return DecodeStream(stream, read, gathering, target, LayoutFlags, ScreenExtent);
+  return DecodeStream(stream, read, gathering, target, layout_flags, screen_extent);
 }
 
 bool IsPicturePdb(const std::string& path) {

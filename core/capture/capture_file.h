@@ -29,39 +29,9 @@ inline constexpr std::uint64_t kMaxStreamBytes = 256ULL * 1024 * 1024;
 
 enum class CaptureKind { kPalmDatabase, kBareStream };
 
-// The kind a file name offers by its extension, compared byte by byte with
-// only ASCII letters folded: ".pdb" a database, ".bsv" a bare stream; any
-// other name offers none.
-std::optional<CaptureKind> OfferedKindOf(std::string_view name);
-
 // How a capture is read: ".BSV" in any case is a bare stream; every other
 // name, one without an extension included, is read as a database.
 CaptureKind CaptureKindOf(std::string_view name);
-
-// The bytes of one capture file, read at any position.
-class CaptureBytes {
- public:
-  virtual ~CaptureBytes() = default;
-  virtual std::uint64_t Size() const = 0;
-  // Reads up to count bytes at position; returns how many were read.
-  virtual std::size_t ReadAt(std::uint64_t position, std::uint8_t* into,
-                             std::size_t count) const = 0;
-};
-
-// Converts the numeric fields of the first 80 bytes of a database in place.
-void SwapPdbHeader(std::uint8_t* header);
-
-// The record count of a converted database header.
-std::uint16_t PdbRecordCount(const std::uint8_t* converted_header);
-
-// Gathers the first data block's payload of each record into buffer, in
-// record-list order. record_list holds the entries the file had in full;
-// an entry beyond it is missing and stops the gathering. Returns ok when
-// every record was gathered, else the reason it stopped; gathered counts
-// the bytes gathered either way.
-Status ReadRecordBlocks(const CaptureBytes& file, std::span<std::uint8_t> buffer,
-                        std::uint16_t RecordCount, std::span<const std::uint8_t> record_list,
-                        std::size_t& gathered);
 
 // Reads a capture into its picture stream; name decides database or bare
 // stream. A database whose gathering stops early still yields the bytes
@@ -70,12 +40,12 @@ Status ReadPictureStream(const std::string& path, std::vector<std::uint8_t>& str
 Status ReadPictureStream(std::span<const std::uint8_t> bytes, std::string_view name,
                          std::vector<std::uint8_t>& stream);
 
-// Reads and decodes a capture: LayoutFlags and ScreenExtent are reset to 0
+// Reads and decodes a capture: layout_flags and screen_extent are reset to 0
 // first, then set by the decoder. On failure target is unchanged.
-Status LoadCapture(const std::string& path, Bitmap& target, std::uint8_t& LayoutFlags,
-                   std::int32_t& ScreenExtent);
+Status LoadCapture(const std::string& path, Bitmap& target, std::uint8_t& layout_flags,
+                   std::int32_t& screen_extent);
 Status LoadCapture(std::span<const std::uint8_t> bytes, std::string_view name, Bitmap& target,
-                   std::uint8_t& LayoutFlags, std::int32_t& ScreenExtent);
+                   std::uint8_t& layout_flags, std::int32_t& screen_extent);
 
 // Content checks for offered files. Any file error answers false; so does
 // anything but a regular file, which is looked at without blocking.

@@ -134,8 +134,9 @@ bool HasSsse3() {
 }
 #endif
 
-std::string TileName(std::int64_t index) {
-  return "tile " + std::to_string(index + 1);
+// Values naming tile index (0-based) as the reason counts it.
+FailureValues Tile(std::int64_t index) {
+  return {.tile = static_cast<std::int32_t>(index + 1)};
 }
 
 // Everything one tile row needs to know to draw itself.
@@ -216,7 +217,7 @@ class TileDrawer {
   template <int Depth>
   Status DrawPaletteRow(const RowTarget& t, std::int16_t row_bytes) const {
     if (row_bytes <= 0) return Status::Ok();
-    if (!InStream(t.start, row_bytes)) return Status::Fail("row data beyond the stream");
+    if (!InStream(t.start, row_bytes)) return Status::Fail(Problem::kRowDataBeyondStream);
     constexpr std::int64_t kPerByte = 8 / Depth;
     const std::uint8_t* data = stream_.data() + t.start;
     const std::int64_t drawn = std::clamp<std::int64_t>(t.width - t.x0, 0, row_bytes * kPerByte);
@@ -229,7 +230,7 @@ class TileDrawer {
         flags |= colour;
         return colour;
       });
-      if (flags & kMissingEntry) return Status::Fail("palette entry beyond the stream");
+      if (flags & kMissingEntry) return Status::Fail(Problem::kPaletteEntryBeyondStream);
       return Status::Ok();
     }
     bool missing = false;
@@ -255,7 +256,7 @@ class TileDrawer {
       PutPixel3(out, colour);
       missing |= (colour & kMissingEntry) != 0;
     }
-    if (missing) return Status::Fail("palette entry beyond the stream");
+    if (missing) return Status::Fail(Problem::kPaletteEntryBeyondStream);
     return Status::Ok();
   }
 
@@ -264,7 +265,7 @@ class TileDrawer {
   Status DrawDirectRow(const RowTarget& t) const {
     const std::int64_t pixels = header_.TileWidth;
     if (pixels <= 0) return Status::Ok();
-    if (!InStream(t.start, 2 * pixels)) return Status::Fail("row data beyond the stream");
+    if (!InStream(t.start, 2 * pixels)) return Status::Fail(Problem::kRowDataBeyondStream);
     const std::uint8_t* data = stream_.data() + t.start;
     std::uint8_t* out = t.row + t.x0 * 3;
     std::int64_t done = 0;
@@ -299,8 +300,9 @@ void MoveStripFirst(Bitmap& picture, std::int32_t screen_extent) {
   }
 }
 
-}  // namespace
-
+// Convert the numeric fields of a header in the stream buffer from
+// big-endian to our (little-endian) order, in place. Only the fields the
+// format names are touched; magic and unused bytes stay as they are.
 void SwapPictureHeader(std::uint8_t* header) {
   for (int offset : {4, 6, 8, 10, 14}) SwapField16(header + offset);
 }
@@ -324,6 +326,7 @@ PictureHeader ReadPictureHeader(const std::uint8_t* converted) {
   return h;
 }
 
+// Read a header that SwapPictureHeader / SwapTileHeader has converted.
 TileHeader ReadTileHeader(const std::uint8_t* converted) {
   TileHeader t;
   t.RowBytes = ReadLe16(converted + 2);
@@ -331,8 +334,6 @@ TileHeader ReadTileHeader(const std::uint8_t* converted) {
   t.DataLength = ReadLe32(converted + 8);
   return t;
 }
-
-namespace {
 
 // Checks the magic of a picture stream and the signs of its header fields,
 // given the converted header.
@@ -347,17 +348,15 @@ Status CheckPictureHeader(const PictureHeader& h) {
                 {"palette count", h.PaletteCount}};
   for (const auto& field : fields) {
     if (field.value < 0) {
-      return Status::Fail("negative " + std::string(field.name) + " " +
-                          std::to_string(field.value));
+      return Status::Fail(Problem::kNegativeField, {.first = field.value, .name = field.name});
     }
   }
   return Status::Ok();
 }
 
 Status CheckStreamStart(std::span<const std::uint8_t> stream) {
-  if (stream.size() < kPictureHeaderSize)
-    return Status::Fail("stream shorter than a picture header");
-  if (!HasMagic(stream.data(), 'B', 'D')) return Status::Fail("no BD header");
+  if (stream.size() < kPictureHeaderSize) return Status::Fail(Problem::kStreamShort);
+  if (!HasMagic(stream.data(), 'B', 'D')) return Status::Fail(Problem::kNoPictureMagic);
   return Status::Ok();
 }
 
@@ -461,10 +460,10 @@ Status CheckTiles(std::span<const std::uint8_t> stream, const PictureHeader& h,
   for (std::int64_t i = 0; i < h.TilesDown; ++i) {
     for (std::int64_t j = 0; j < h.TilesAcross; ++j, ++tile_index) {
       if (p + static_cast<std::int64_t>(kTileHeaderSize) > size) {
-        return Status::Fail(TileName(tile_index) + " lies beyond the stream");
+        return Status::Fail(Problem::kTileBeyondStream, Tile(tile_index));
       }
       if (!HasMagic(stream.data() + p, 'B', 'H')) {
-        return Status::Fail(TileName(tile_index) + " has no BH header");
+        return Status::Fail(Problem::kNoTileMagic, Tile(tile_index));
       }
       std::uint8_t converted[kTileHeaderSize];
       std::memcpy(converted, stream.data() + p, kTileHeaderSize);
@@ -474,16 +473,16 @@ Status CheckTiles(std::span<const std::uint8_t> stream, const PictureHeader& h,
       const std::int64_t below = FirstRowBelowPicture(h, i, height);
       const std::int64_t outside = FirstRowOutsideStream(h, tile, data, size);
       if (std::min(below, outside) < tile.RowCount) {
-        return Status::Fail(TileName(tile_index) + (below <= outside
-                                                        ? ": row beyond the picture"
-                                                        : ": row data beyond the stream"));
+        return Status::Fail(
+            below <= outside ? Problem::kRowBeyondPicture : Problem::kRowDataBeyondStream,
+            Tile(tile_index));
       }
       if (gaps.Possible() && tile.RowBytes > 0) {
         const std::int64_t drawn = std::clamp<std::int64_t>(
             width - std::int64_t{h.TileWidth} * j, 0, tile.RowBytes * gaps.PixelsPerByte());
         for (std::int64_t k = 0; k < tile.RowCount; ++k) {
           if (gaps.RowHitsGap(data + std::int64_t{tile.RowBytes} * k, drawn)) {
-            return Status::Fail(TileName(tile_index) + ": palette entry beyond the stream");
+            return Status::Fail(Problem::kPaletteEntryBeyondStream, Tile(tile_index));
           }
         }
       }
@@ -500,8 +499,8 @@ std::int32_t ScreenExtentOf(const PictureHeader& h, std::int64_t width, std::int
 
 }  // namespace
 
-Status DecodePicture(std::span<std::uint8_t> stream, Bitmap& target, std::uint8_t& LayoutFlags,
-                     std::int32_t& ScreenExtent) {
+Status DecodePicture(std::span<std::uint8_t> stream, Bitmap& target, std::uint8_t& layout_flags,
+                     std::int32_t& screen_extent) {
   if (Status s = CheckStreamStart(stream); !s) return s;
   SwapPictureHeader(stream.data());
   const PictureHeader header = ReadPictureHeader(stream.data());
@@ -512,8 +511,8 @@ Status DecodePicture(std::span<std::uint8_t> stream, Bitmap& target, std::uint8_
   BitmapLayout layout;
   if (Status s = MeasureBitmap(width, height, layout); !s) return s;
 
-  LayoutFlags = header.LayoutFlags;
-  ScreenExtent = ScreenExtentOf(header, width, height);
+  layout_flags = header.LayoutFlags;
+  screen_extent = ScreenExtentOf(header, width, height);
 
   // Every tile takes at least its header's 16 bytes: a stream too short for
   // that fails at some tile anyway, so the picture is not even made.
@@ -521,8 +520,7 @@ Status DecodePicture(std::span<std::uint8_t> stream, Bitmap& target, std::uint8_
   std::int64_t p = kPictureHeaderSize + std::int64_t{kPaletteEntrySize} * header.PaletteCount;
   const std::int64_t tiles = std::int64_t{header.TilesAcross} * header.TilesDown;
   if (p + tiles * static_cast<std::int64_t>(kTileHeaderSize) > size) {
-    return Status::Fail("stream too short for its " + std::to_string(tiles) +
-                        (tiles == 1 ? " tile" : " tiles"));
+    return Status::Fail(Problem::kStreamShortForTiles, {.first = tiles});
   }
   // The tiles' headers and row ranges are checked before the picture is
   // made, so a small broken stream never costs a large picture's memory.
@@ -535,10 +533,10 @@ Status DecodePicture(std::span<std::uint8_t> stream, Bitmap& target, std::uint8_
   for (std::int64_t i = 0; i < header.TilesDown; ++i) {
     for (std::int64_t j = 0; j < header.TilesAcross; ++j, ++tile_index) {
       if (p + static_cast<std::int64_t>(kTileHeaderSize) > size) {
-        return Status::Fail(TileName(tile_index) + " lies beyond the stream");
+        return Status::Fail(Problem::kTileBeyondStream, Tile(tile_index));
       }
       if (!HasMagic(stream.data() + p, 'B', 'H')) {
-        return Status::Fail(TileName(tile_index) + " has no BH header");
+        return Status::Fail(Problem::kNoTileMagic, Tile(tile_index));
       }
       SwapTileHeader(stream.data() + p);
       const TileHeader tile = ReadTileHeader(stream.data() + p);
@@ -547,11 +545,11 @@ Status DecodePicture(std::span<std::uint8_t> stream, Bitmap& target, std::uint8_
       RowTarget row{nullptr, header.TileWidth * j, width, 0};
       for (std::int64_t k = 0; k < tile.RowCount; ++k) {
         const std::int64_t y = header.TileHeight * i + k;
-        if (y >= height) return Status::Fail(TileName(tile_index) + ": row beyond the picture");
+        if (y >= height) return Status::Fail(Problem::kRowBeyondPicture, Tile(tile_index));
         row.row = work.ScanLine(static_cast<std::int32_t>(y));
         row.start = data + std::int64_t{tile.RowBytes} * k;
         if (Status s = drawer.DrawRow(row, tile.RowBytes); !s) {
-          return Status::Fail(TileName(tile_index) + ": " + s.reason());
+          return Status::Fail(s.problem(), Tile(tile_index));
         }
       }
       p = data + tile.DataLength;
@@ -560,7 +558,7 @@ Status DecodePicture(std::span<std::uint8_t> stream, Bitmap& target, std::uint8_
 
   const std::uint8_t both = kSideStrip | kStripFirst;
   if ((header.LayoutFlags & both) == both && header.StripSize != 0) {
-    MoveStripFirst(work, ScreenExtent);
+    MoveStripFirst(work, screen_extent);
   }
   target = std::move(work);
   return Status::Ok();

@@ -39,22 +39,12 @@ struct TileHeader {
   std::uint32_t DataLength = 0;
 };
 
-// Convert the numeric fields of a header in the stream buffer from
-// big-endian to our (little-endian) order, in place. Only the fields the
-// format names are touched; magic and unused bytes stay as they are.
-void SwapPictureHeader(std::uint8_t* header);
-void SwapTileHeader(std::uint8_t* header);
-
-// Read a header that SwapPictureHeader / SwapTileHeader has converted.
-PictureHeader ReadPictureHeader(const std::uint8_t* converted);
-TileHeader ReadTileHeader(const std::uint8_t* converted);
-
 // Decodes the stream into target. Headers are converted in the buffer as the
-// decode goes, so a buffer can be decoded once only. LayoutFlags and
-// ScreenExtent are written as soon as the picture header is accepted, even
+// decode goes, so a buffer can be decoded once only. layout_flags and
+// screen_extent are written as soon as the picture header is accepted, even
 // when a later tile fails. On failure target is left as it was.
-Status DecodePicture(std::span<std::uint8_t> stream, Bitmap& target, std::uint8_t& LayoutFlags,
-                     std::int32_t& ScreenExtent);
+Status DecodePicture(std::span<std::uint8_t> stream, Bitmap& target, std::uint8_t& layout_flags,
+                     std::int32_t& screen_extent);
 
 // The facts of a picture header, read without touching the stream.
 struct PictureFacts {

@@ -35,70 +35,60 @@ std::string OutputExtension(OutputFormat format) {
 }
 
 Status LoadCaptureFile(const std::string& path, Capture& capture) {
-  return LoadCapture(path, capture.picture, capture.LayoutFlags, capture.ScreenExtent);
+  return LoadCapture(path, capture.picture, capture.layout_flags, capture.screen_extent);
 }
 
 Status LoadCaptureBytes(std::span<const std::uint8_t> bytes, std::string_view name,
                         Capture& capture) {
-  return LoadCapture(bytes, name, capture.picture, capture.LayoutFlags, capture.ScreenExtent);
+  return LoadCapture(bytes, name, capture.picture, capture.layout_flags, capture.screen_extent);
 }
 
-Status CutCapture(Capture& capture, const ConversionOptions& options) {
-  if (!options.screen_only) return Status::Ok();
-  return CutToScreenArea(capture.picture, capture.LayoutFlags, capture.ScreenExtent);
-}
+namespace {
 
-Status EncodeCapture(const Bitmap& picture, const ConversionOptions& options,
-                     std::vector<std::uint8_t>& file, ConversionStep& failed) {
-  Bitmap framed;
-  const Bitmap* result = nullptr;
-  if (Status s = FrameWhenAsked(picture, options, framed, result); !s) {
-    failed = ConversionStep::kFrame;
-    return s;
-  }
-  if (options.format == OutputFormat::kPng) {
-    if (Status s = EncodePng(*result, file); !s) {
-      failed = ConversionStep::kWrite;
-      return s;
+// Cuts in place and frames as the options ask; picture then points at what
+// is to be written.
+Status CutAndFrame(Capture& capture, const ConversionOptions& options, Bitmap& framed,
+                   const Bitmap*& picture) {
+  if (options.screen_only) {
+    if (Status s = CutToScreenArea(capture.picture, capture.layout_flags, capture.screen_extent);
+        !s) {
+      return s.AsKind(FailureKind::kCut);
     }
-    return Status::Ok();
   }
-  file = EncodeBmp(*result);
+  if (Status s = FrameWhenAsked(capture.picture, options, framed, picture); !s) {
+    return s.AsKind(FailureKind::kFrame);
+  }
   return Status::Ok();
 }
 
-Status WriteCapture(const Bitmap& picture, const ConversionOptions& options,
-                    const std::string& path, ConversionStep& failed) {
+}  // namespace
+
+Status ConvertCapture(Capture& capture, const ConversionOptions& options,
+                      std::vector<std::uint8_t>& file) {
   Bitmap framed;
-  const Bitmap* result = nullptr;
-  if (Status s = FrameWhenAsked(picture, options, framed, result); !s) {
-    failed = ConversionStep::kFrame;
-    return s;
-  }
-  const Status s = options.format == OutputFormat::kPng ? WritePngFile(*result, path)
-                                                        : WriteBmpFile(*result, path);
-  if (!s) {
-    failed = ConversionStep::kWrite;
-    return s;
-  }
+  const Bitmap* picture = nullptr;
+  if (Status s = CutAndFrame(capture, options, framed, picture); !s) return s;
+  if (options.format == OutputFormat::kPng)
+    return EncodePng(*picture, file).AsKind(FailureKind::kWrite);
+  file = EncodeBmp(*picture);
   return Status::Ok();
+}
+
+Status ConvertCapture(Capture& capture, const ConversionOptions& options, const std::string& path) {
+  Bitmap framed;
+  const Bitmap* picture = nullptr;
+  if (Status s = CutAndFrame(capture, options, framed, picture); !s) return s;
+  const Status written = options.format == OutputFormat::kPng ? WritePngFile(*picture, path)
+                                                              : WriteBmpFile(*picture, path);
+  return written.AsKind(FailureKind::kWrite);
 }
 
 MemoryConversion ConvertCaptureBytes(std::span<const std::uint8_t> bytes, std::string_view name,
                                      const ConversionOptions& options) {
   MemoryConversion result;
   Capture capture;
-  if (Status s = LoadCaptureBytes(bytes, name, capture); !s) {
-    result.status = s;
-    result.failed = ConversionStep::kLoad;
-    return result;
-  }
-  if (Status s = CutCapture(capture, options); !s) {
-    result.status = s;
-    result.failed = ConversionStep::kCut;
-    return result;
-  }
-  result.status = EncodeCapture(capture.picture, options, result.bmp, result.failed);
+  result.status = LoadCaptureBytes(bytes, name, capture);
+  if (result.status) result.status = ConvertCapture(capture, options, result.file);
   return result;
 }
 
@@ -111,22 +101,14 @@ ConversionRun::ConversionRun(std::string_view folder, const ConversionOptions& o
 
 FileConversion ConversionRun::Convert(const std::string& source) {
   FileConversion result;
-  if (Status s = LoadCaptureFile(source, result.capture); !s) {
-    result.status = s;
-    result.failed = ConversionStep::kLoad;
-    return result;
-  }
+  result.status = LoadCaptureFile(source, result.capture);
+  if (!result.status) return result;
   result.loaded = true;
   result.target = names_.Propose(folder_, source);
-  if (Status s = CutCapture(result.capture, options_); !s) {
-    result.status = s;
-    result.failed = ConversionStep::kCut;
-    return result;
-  }
-  if (Status s = WriteCapture(result.capture.picture, options_, result.target, result.failed); !s) {
-    result.status = s;
-    return result;
-  }
+  result.status = ConvertCapture(result.capture, options_, result.target);
+  if (!result.status) return result;
+  // Only a written file takes its name: a later capture of the same stem
+  // may still have it.
   names_.Claim(result.target);
   if (delete_source_) {
     std::error_code ec;

@@ -31,14 +31,11 @@ struct ConversionOptions {
 // The extension of a format's file names: ".BMP" or ".PNG".
 std::string OutputExtension(OutputFormat format);
 
-// The step at which a conversion stopped.
-enum class ConversionStep { kNone, kLoad, kCut, kFrame, kWrite };
-
 // A decoded capture with the layout facts that its screen cut needs.
 struct Capture {
   Bitmap picture;
-  std::uint8_t LayoutFlags = 0;
-  std::int32_t ScreenExtent = 0;
+  std::uint8_t layout_flags = 0;
+  std::int32_t screen_extent = 0;
 };
 
 // Reads and decodes a capture from its file or from its bytes and name.
@@ -46,24 +43,18 @@ Status LoadCaptureFile(const std::string& path, Capture& capture);
 Status LoadCaptureBytes(std::span<const std::uint8_t> bytes, std::string_view name,
                         Capture& capture);
 
-// Cuts the capture's picture to its screen area in place when asked.
-Status CutCapture(Capture& capture, const ConversionOptions& options);
-
-// The file of picture in the options' format, framed when asked. failed
-// tells the step on failure (kFrame, or kWrite when it cannot be encoded).
-Status EncodeCapture(const Bitmap& picture, const ConversionOptions& options,
-                     std::vector<std::uint8_t>& file, ConversionStep& failed);
-
-// Writes picture, framed when asked, in the options' format completely or
-// not at all. failed tells the step on failure (kFrame or kWrite).
-Status WriteCapture(const Bitmap& picture, const ConversionOptions& options,
-                    const std::string& path, ConversionStep& failed);
+// The one step from a decoded capture to its file: the capture is cut to
+// its screen area in place when asked, framed when asked, then encoded into
+// file, or written to path completely or not at all. A failure's kind tells
+// the step: kCut, kFrame or kWrite.
+Status ConvertCapture(Capture& capture, const ConversionOptions& options,
+                      std::vector<std::uint8_t>& file);
+Status ConvertCapture(Capture& capture, const ConversionOptions& options, const std::string& path);
 
 // In memory: a capture's bytes and file name in, its BMP (or PNG) file out.
 struct MemoryConversion {
   Status status = Status::Ok();
-  ConversionStep failed = ConversionStep::kNone;
-  std::vector<std::uint8_t> bmp;  // the file in the options' format when status is ok
+  std::vector<std::uint8_t> file;  // in the options' format when status is ok
 };
 MemoryConversion ConvertCaptureBytes(std::span<const std::uint8_t> bytes, std::string_view name,
                                      const ConversionOptions& options);
@@ -71,7 +62,6 @@ MemoryConversion ConvertCaptureBytes(std::span<const std::uint8_t> bytes, std::s
 // The outcome of one file of a run.
 struct FileConversion {
   Status status = Status::Ok();
-  ConversionStep failed = ConversionStep::kNone;
   std::string target;          // the path written, or tried
   bool delete_failed = false;  // written, but the source could not be deleted
   bool loaded = false;         // the capture loaded; capture holds it, cut if asked

@@ -7,17 +7,17 @@
 namespace velkaron {
 
 std::string BmpNameFor(const std::string& source) {
-  return ChangeFileExt(ExtractFileName(source), ".BMP");
+  return WithExtension(ExtractFileName(source), ".BMP");
 }
 
 bool RunOutputNames::CaseBlindLess::operator()(const std::string& a, const std::string& b) const {
-  return CompareText(a, b) < 0;
+  return CompareIgnoringCase(a, b) < 0;
 }
 
 std::string RunOutputNames::Propose(const std::string& folder, const std::string& source) const {
-  const std::string name = ChangeFileExt(ExtractFileName(source), extension_);
+  const std::string name = WithExtension(ExtractFileName(source), extension_);
   std::string path = folder + name;
-  const std::string stem = folder + ChangeFileExt(name, "");
+  const std::string stem = folder + WithExtension(name, "");
   for (int n = 2; written_.count(path) != 0; ++n) {
     path = stem + " (" + std::to_string(n) + ")" + extension_;
   }

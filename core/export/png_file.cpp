@@ -14,7 +14,7 @@ namespace velkaron {
 #ifdef VELKARON_NO_PNG
 
 Status EncodePng(const Bitmap&, std::vector<std::uint8_t>&) {
-  return Status::Fail("this build writes no PNG files");
+  return Status::Fail(Problem::kNoPngSupport);
 }
 
 #else
@@ -30,7 +30,7 @@ struct BufferFree {
 };
 
 Status SpngFailure(int code) {
-  return Status::Fail(std::string("PNG: ") + spng_strerror(code));
+  return Status::Fail(Problem::kPngEncoder, {.system_error = code, .name = spng_strerror(code)});
 }
 
 // Row y of picture in PNG order: red, green, blue, no padding.
@@ -47,9 +47,9 @@ void RgbRow(const Bitmap& picture, std::int32_t y, std::vector<std::uint8_t>& ro
 }  // namespace
 
 Status EncodePng(const Bitmap& picture, std::vector<std::uint8_t>& png) {
-  if (picture.Empty()) return Status::Fail("a picture without pixels cannot be a PNG");
+  if (picture.Empty()) return Status::Fail(Problem::kPngEmptyPicture);
   const std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
-  if (!ctx) return Status::Fail("out of memory for the PNG");
+  if (!ctx) return Status::Fail(Problem::kOutOfMemory, {.name = "PNG"});
   spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
   spng_ihdr ihdr{};
   ihdr.width = static_cast<std::uint32_t>(picture.Width());

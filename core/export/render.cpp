@@ -5,16 +5,16 @@
 
 namespace velkaron {
 
-Status CutToScreenArea(Bitmap& picture, std::uint8_t LayoutFlags, std::int32_t ScreenExtent) {
+Status CutToScreenArea(Bitmap& picture, std::uint8_t layout_flags, std::int32_t screen_extent) {
   // An extent of zero or less only comes from a strip as wide as the
   // picture; there is no screen area to keep, so nothing is cut.
-  if (ScreenExtent <= 0) return Status::Ok();
-  const std::int64_t extent = ScreenExtent;
+  if (screen_extent <= 0) return Status::Ok();
+  const std::int64_t extent = screen_extent;
   const std::int64_t width = picture.Width();
   const std::int64_t height = picture.Height();
-  if (LayoutFlags & kSideStrip) {
+  if (layout_flags & kSideStrip) {
     if (extent >= width) return Status::Ok();
-    if (LayoutFlags & kStripFirst) {
+    if (layout_flags & kStripFirst) {
       picture.CopyRect(Rect{0, 0, extent, height}, picture, Rect{width - extent, 0, width, height});
     }
     return picture.SetSize(extent, height);
@@ -48,12 +48,6 @@ Status MakeFramedCopy(const Bitmap& picture, bool within, Rgb colour, Bitmap& fr
   FrameRect(copy, frame, colour);
   framed = std::move(copy);
   return Status::Ok();
-}
-
-Status WriteFramedBmpFile(const Bitmap& picture, bool within, Rgb colour, const std::string& path) {
-  Bitmap framed;
-  if (Status s = MakeFramedCopy(picture, within, colour, framed); !s) return s;
-  return WriteBmpFile(framed, path);
 }
 
 }  // namespace velkaron

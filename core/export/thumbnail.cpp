@@ -21,23 +21,24 @@ Status CheckCaptureContent(const std::string& path) {
   if (!file) return status;
   std::fclose(file);
   if (CaptureKindOf(path) == CaptureKind::kBareStream) {
-    return IsPictureBsv(path) ? Status::Ok() : Status::Fail("not a capture stream");
+    return IsPictureBsv(path) ? Status::Ok() : Status::Fail(Problem::kNotCaptureStream);
   }
-  return IsPicturePdb(path) ? Status::Ok() : Status::Fail("not a capture database");
+  return IsPicturePdb(path) ? Status::Ok() : Status::Fail(Problem::kNotCaptureDatabase);
 }
 
 }  // namespace
 
 Status ShrinkToFit(const Bitmap& picture, std::int32_t max_side, Bitmap& shrunk) {
-  if (max_side < 1) return Status::Fail("the thumbnail size must be at least one pixel");
+  if (max_side < 1) return Status::Fail(Problem::kThumbnailSize);
   const std::int64_t width = picture.Width(), height = picture.Height();
-  const std::int64_t longer = std::max(width, height);
-  if (longer <= max_side || picture.Empty()) {
+  if (std::max(width, height) <= max_side || picture.Empty()) {
     shrunk = picture;
     return Status::Ok();
   }
-  const std::int64_t to_width = std::max<std::int64_t>(1, width * max_side / longer);
-  const std::int64_t to_height = std::max<std::int64_t>(1, height * max_side / longer);
+  // A side that would round down to nothing keeps one pixel.
+  const PixelSize fit = FitIntoBox({width, height}, {max_side, max_side});
+  const std::int64_t to_width = std::max<std::int64_t>(1, fit.width);
+  const std::int64_t to_height = std::max<std::int64_t>(1, fit.height);
   Bitmap result;
   if (Status s = Bitmap::Make(to_width, to_height, result); !s) return s;
 
@@ -79,7 +80,7 @@ Status MakeThumbnail(const std::string& path, std::int32_t max_side, Bitmap& thu
   if (Status s = CheckCaptureContent(path); !s) return s;
   Capture capture;
   if (Status s = LoadCaptureFile(path, capture); !s) return s;
-  if (Status s = CutToScreenArea(capture.picture, capture.LayoutFlags, capture.ScreenExtent); !s)
+  if (Status s = CutToScreenArea(capture.picture, capture.layout_flags, capture.screen_extent); !s)
     return s;
   return ShrinkToFit(capture.picture, max_side, thumbnail);
 }

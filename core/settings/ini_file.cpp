@@ -122,11 +122,11 @@ Status ReadWholeFile(const std::string& path, std::string& text, bool& exists) {
   const fs::file_status status = fs::status(file, ec);
   exists = fs::exists(status);
   if (!exists) return Status::Ok();
-  if (fs::is_directory(status)) return Status::Fail("settings path is a folder");
+  if (fs::is_directory(status)) return Status::Fail(Problem::kSettingsIsFolder);
   std::ifstream in(file, std::ios::binary);
-  if (!in) return Status::Fail("cannot open settings file");
+  if (!in) return Status::Fail(Problem::kSettingsCannotOpen);
   text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return Status::Fail("cannot read settings file");
+  if (in.bad()) return Status::Fail(Problem::kSettingsCannotRead);
   return Status::Ok();
 }
 
@@ -225,9 +225,11 @@ void IniFile::InsertLine(std::size_t at, std::string text) {
 Status IniFile::WriteString(std::string_view section, std::string_view key,
                             std::string_view value) {
   if (HasLineBreak(section) || section.find(']') != kNone)
-    return Status::Fail("section name cannot be stored");
-  if (HasLineBreak(key) || key.find('=') != kNone) return Status::Fail("key name cannot be stored");
-  if (HasLineBreak(value)) return Status::Fail("value holds a line break");
+    return Status::Fail(Problem::kSettingsNameCannotBeStored, {.name = "section"});
+  if (HasLineBreak(key) || key.find('=') != kNone) {
+    return Status::Fail(Problem::kSettingsNameCannotBeStored, {.name = "key"});
+  }
+  if (HasLineBreak(value)) return Status::Fail(Problem::kSettingsValueHasLineBreak);
   changed_ = true;
 
   std::string key_line(key);
@@ -272,9 +274,9 @@ Status IniFile::WriteBool(std::string_view section, std::string_view key, bool v
 
 Status IniFile::UpdateFile() {
   if (!changed_) return Status::Ok();
-  if (!has_file_) return Status::Fail("no file behind this text");
-  if (!load_status_) return Status::Fail("settings file could not be read, so it is kept");
-  if (IsWriteProtected(path_)) return Status::Fail("settings file is write-protected");
+  if (!has_file_) return Status::Fail(Problem::kSettingsNoFile);
+  if (!load_status_) return Status::Fail(Problem::kSettingsKeptUnread);
+  if (IsWriteProtected(path_)) return Status::Fail(Problem::kSettingsWriteProtected);
   const std::string text = Text();
   Status written = WriteFileComplete(
       path_, {std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())},

@@ -13,15 +13,15 @@ namespace velkaron {
 
 // The user's settings as "Velkaron.ini" keeps them between runs.
 struct StoredSettings {
-  std::string OutputFolder;       // [Save]
-  std::vector<std::string> List;  // [CollFolList] collection folders, in order
-  std::int32_t NowSelect = -1;    // [CollFolList] shown folder; -1 for none
-  bool DrawFrame = false;         // [Option]
-  bool FrameWithin = false;       // [Option]
-  bool ScreenOnly = false;        // [Option]
-  std::int32_t FrameColor = 0;    // [Option] red in the low byte: 0x00BBGGRR
-  bool AfterClear = false;        // [SaveOption]
-  bool AfterDelete = false;       // [SaveOption]
+  std::string output_folder;                    // [Save] OutputFolder
+  std::vector<std::string> collection_folders;  // [CollFolList] List, in order
+  std::int32_t shown_folder = -1;               // [CollFolList] NowSelect; -1 for none
+  bool draw_frame = false;                      // [Option] DrawFrame
+  bool frame_within = false;                    // [Option] FrameWithin
+  bool screen_only = false;                     // [Option] ScreenOnly
+  std::int32_t frame_colour = 0;                // [Option] FrameColor: 0x00BBGGRR
+  bool clear_after_save = false;                // [SaveOption] AfterClear
+  bool delete_after_save = false;               // [SaveOption] AfterDelete
 
   friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };
@@ -32,7 +32,7 @@ std::string SettingsFilePath(std::string_view app_folder);
 
 // The settings in ini, with the defaults for what is missing or malformed: the
 // output folder defaults to app_folder, the shown folder to the first one (or
-// none when the list is empty), everything else to off and black. NowSelect is
+// none when the list is empty), everything else to off and black. The shown folder is
 // returned as read, even when it lies outside the list.
 StoredSettings ReadSettings(const IniFile& ini, std::string_view app_folder);
 
@@ -41,7 +41,7 @@ StoredSettings ReadSettings(const IniFile& ini, std::string_view app_folder);
 Status WriteSettings(IniFile& ini, const StoredSettings& settings);
 
 // A frame colour value and the colour it stands for; the top byte is ignored.
-Rgb ColorOfValue(std::int32_t value);
-std::int32_t ValueOfColor(Rgb colour);
+Rgb ColourOfValue(std::int32_t value);
+std::int32_t ValueOfColour(Rgb colour);
 
 }  // namespace velkaron

@@ -25,6 +25,15 @@ std::string WithoutTrailingSeparators(std::string path) {
   return path;
 }
 
+// The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute
+// path, else ~/.config.
+std::string ConfigFolder(std::string_view home, std::string_view config_home) {
+  if (!config_home.empty() && config_home.front() == '/') {
+    return WithoutTrailingSeparators(std::string(config_home));
+  }
+  return IncludeTrailingSeparator(home) + ".config";
+}
+
 }  // namespace
 
 SettingsPlace ChooseSettingsPlace(const SettingsPlaceFacts& facts) {
@@ -36,13 +45,6 @@ SettingsPlace ChooseSettingsPlace(const SettingsPlaceFacts& facts) {
                        "velkaron/Velkaron.ini";
   place.DefaultOutputFolder = !facts.PicturesFolder.empty() ? facts.PicturesFolder : facts.Home;
   return place;
-}
-
-std::string ConfigFolder(std::string_view home, std::string_view config_home) {
-  if (!config_home.empty() && config_home.front() == '/') {
-    return WithoutTrailingSeparators(std::string(config_home));
-  }
-  return IncludeTrailingSeparator(home) + ".config";
 }
 
 std::string PicturesFolderOf(std::string_view user_dirs, std::string_view home) {
@@ -89,11 +91,11 @@ SettingsPlaceFacts GatherSettingsPlaceFacts(const std::string& app_folder) {
 Status MakeSettingsFolder(const std::string& settings_file) {
   const std::string folder = ExtractFileDir(settings_file);
   if (folder.empty() || DirectoryExists(folder)) return Status::Ok();
-  if (HasNulByte(folder)) return Status::Fail("folder name holds a NUL byte");
+  if (HasNulByte(folder)) return Status::Fail(Problem::kNameHoldsNul);
   // Parents first: the configuration folder itself may be missing too.
   if (Status s = MakeSettingsFolder(folder); !s) return s;
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    return Status::Fail(folder + ": cannot make the folder");
+    return Status::Fail(Problem::kCannotMakeFolder, {.system_error = errno, .name = folder});
   }
   return Status::Ok();
 }

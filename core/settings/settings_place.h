@@ -28,10 +28,6 @@ struct SettingsPlaceFacts {
 
 SettingsPlace ChooseSettingsPlace(const SettingsPlaceFacts& facts);
 
-// The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute
-// path, else ~/.config.
-std::string ConfigFolder(std::string_view home, std::string_view config_home);
-
 // XDG_PICTURES_DIR of a user-dirs.dirs text ("$HOME/Pictures" or an
 // absolute path in double quotes), with $HOME replaced; empty when the text
 // names none, or names the home folder itself (a folder switched off).

@@ -1,5 +1,6 @@
 #include "core/system/complete_write.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -69,7 +70,7 @@ Status WriteFileComplete(const std::string& requested_path,
       options.keep_existing_file ? FollowLinks(requested_path) : requested_path;
   std::string temp_path;
   std::FILE* file = CreateTemporaryIn(path, temp_path);
-  if (!file) return Status::Fail("cannot create the file");
+  if (!file) return Status::Fail(Problem::kCannotCreate, {.system_error = errno});
   bool written = true;
   for (std::span<const std::uint8_t> piece : pieces) {
     written = written &&
@@ -93,7 +94,8 @@ Status WriteFileComplete(const std::string& requested_path,
   }
   std::error_code ignored;
   fs::remove(PathFromUtf8(temp_path), ignored);
-  return Status::Fail(written ? "cannot replace the file" : "cannot write the file");
+  return Status::Fail(written ? Problem::kCannotReplace : Problem::kCannotWrite,
+                      {.system_error = written ? ec.value() : 0});
 }
 
 }  // namespace velkaron

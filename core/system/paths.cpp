@@ -70,12 +70,12 @@ std::string ExtractFileDir(std::string_view path) {
   return sep == std::string_view::npos ? std::string() : std::string(path.substr(0, sep));
 }
 
-std::string ExtractFileExt(std::string_view path) {
+std::string FileExtension(std::string_view path) {
   const std::size_t dot = ExtensionStart(path);
   return dot == std::string_view::npos ? std::string() : std::string(path.substr(dot));
 }
 
-std::string ChangeFileExt(std::string_view path, std::string_view ext) {
+std::string WithExtension(std::string_view path, std::string_view ext) {
   std::string result(path.substr(0, std::min(ExtensionStart(path), path.size())));
   result += ext;
   return result;
@@ -101,7 +101,7 @@ std::string AppFolderOf(std::string_view executable_path) {
   return std::string(executable_path.substr(0, sep + 1));
 }
 
-int CompareText(std::string_view a, std::string_view b) {
+int CompareIgnoringCase(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
     const auto ca = static_cast<unsigned char>(UpperAscii(a[i]));
@@ -113,7 +113,7 @@ int CompareText(std::string_view a, std::string_view b) {
 }
 
 bool SameText(std::string_view a, std::string_view b) {
-  return CompareText(a, b) == 0;
+  return CompareIgnoringCase(a, b) == 0;
 }
 
 bool SameFolderName(std::string_view a, std::string_view b) {
@@ -250,62 +250,9 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
 #endif
 }
 
-std::FILE* OpenRegularFile(const std::string& path, std::uint64_t& size, Status& status) {
-  if (HasNulByte(path)) {
-    status = Status::Fail("no such file");
-    return nullptr;
-  }
-#ifdef _WIN32
-  std::error_code ec;
-  const auto type = std::filesystem::status(PathFromUtf8(path), ec).type();
-  if (type != std::filesystem::file_type::regular) {
-    status = Status::Fail(type == std::filesystem::file_type::not_found ? "no such file"
-                                                                        : "not a regular file");
-    return nullptr;
-  }
-  std::FILE* file = OpenFile(path, "rb");
-  if (!file) {
-    status = Status::Fail("cannot open the file");
-    return nullptr;
-  }
-#else
-  // Opening without blocking returns at once even for a pipe with no
-  // writer; what was opened is looked at before anything is read.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    status = Status::Fail(errno == ENOENT ? "no such file" : "cannot open the file");
-    return nullptr;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    status = Status::Fail(S_ISDIR(info.st_mode) ? "is a folder" : "not a regular file");
-    return nullptr;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (!file) {
-    ::close(fd);
-    status = Status::Fail("cannot open the file");
-    return nullptr;
-  }
-#endif
-  if (!FileSizeOf(file, size)) {
-    std::fclose(file);
-    status = Status::Fail("cannot read the file");
-    return nullptr;
-  }
-  return file;
-}
+namespace {
 
-bool SeekTo(std::FILE* file, std::uint64_t position) {
-#ifdef _WIN32
-  return _fseeki64(file, static_cast<__int64>(position), SEEK_SET) == 0;
-#else
-  return fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0;
-#endif
-}
-
+// The size of an open file, in 64 bits; the file is left at its start.
 bool FileSizeOf(std::FILE* file, std::uint64_t& size) {
 #ifdef _WIN32
   if (_fseeki64(file, 0, SEEK_END) != 0) return false;
@@ -317,6 +264,65 @@ bool FileSizeOf(std::FILE* file, std::uint64_t& size) {
   if (end < 0) return false;
   size = static_cast<std::uint64_t>(end);
   return SeekTo(file, 0);
+}
+
+}  // namespace
+
+std::FILE* OpenRegularFile(const std::string& path, std::uint64_t& size, Status& status) {
+  if (HasNulByte(path)) {
+    status = Status::Fail(Problem::kNameHoldsNul);
+    return nullptr;
+  }
+#ifdef _WIN32
+  std::error_code ec;
+  const auto type = std::filesystem::status(PathFromUtf8(path), ec).type();
+  if (type != std::filesystem::file_type::regular) {
+    status = Status::Fail(type == std::filesystem::file_type::not_found ? Problem::kNoSuchFile
+                                                                        : Problem::kNotRegularFile);
+    return nullptr;
+  }
+  std::FILE* file = OpenFile(path, "rb");
+  if (!file) {
+    status = Status::Fail(Problem::kCannotOpen, {.system_error = errno});
+    return nullptr;
+  }
+#else
+  // Opening without blocking returns at once even for a pipe with no
+  // writer; what was opened is looked at before anything is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    status = Status::Fail(errno == ENOENT ? Problem::kNoSuchFile : Problem::kCannotOpen,
+                          {.system_error = errno});
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    status = Status::Fail(S_ISDIR(info.st_mode) ? Problem::kIsFolder : Problem::kNotRegularFile);
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) {
+    ::close(fd);
+    status = Status::Fail(Problem::kCannotOpen, {.system_error = errno});
+    return nullptr;
+  }
+#endif
+  if (!FileSizeOf(file, size)) {
+    std::fclose(file);
+    status = Status::Fail(Problem::kCannotRead, {.system_error = errno});
+    return nullptr;
+  }
+  return file;
+}
+
+bool SeekTo(std::FILE* file, std::uint64_t position) {
+#ifdef _WIN32
+  return _fseeki64(file, static_cast<__int64>(position), SEEK_SET) == 0;
+#else
+  return fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0;
+#endif
 }
 
 bool DirectoryExists(const std::string& path) {

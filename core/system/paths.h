@@ -29,11 +29,11 @@ std::string ExtractFileName(std::string_view path);
 std::string ExtractFileDir(std::string_view path);
 
 // The part of the file name from its last dot on; empty without a dot.
-std::string ExtractFileExt(std::string_view path);
+std::string FileExtension(std::string_view path);
 
 // The path with the extension of its file name replaced by ext; a file
 // name without a dot gets ext appended.
-std::string ChangeFileExt(std::string_view path, std::string_view ext);
+std::string WithExtension(std::string_view path, std::string_view ext);
 
 // The folder text with one separator appended unless it already ends in one.
 std::string IncludeTrailingSeparator(std::string_view folder);
@@ -43,7 +43,7 @@ std::string IncludeTrailingSeparator(std::string_view folder);
 std::string AppFolderOf(std::string_view executable_path);
 
 // Equal length and equal bytes, with only ASCII a-z folded to A-Z.
-int CompareText(std::string_view a, std::string_view b);
+int CompareIgnoringCase(std::string_view a, std::string_view b);
 bool SameText(std::string_view a, std::string_view b);
 
 // Whether two folder names name one folder by the file system's rule:
@@ -71,9 +71,8 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 // being waited on. Null with the reason otherwise.
 std::FILE* OpenRegularFile(const std::string& path, std::uint64_t& size, Status& status);
 
-// Moves to an absolute position and tells the size, in 64 bits.
+// Moves to an absolute position, in 64 bits.
 bool SeekTo(std::FILE* file, std::uint64_t position);
-bool FileSizeOf(std::FILE* file, std::uint64_t& size);
 
 // The path exists and is a folder; an empty text is not.
 bool DirectoryExists(const std::string& path);

@@ -8,15 +8,16 @@
 namespace velkaron {
 
 Status MeasureBitmap(std::int64_t width, std::int64_t height, BitmapLayout& layout) {
-  const std::string size = std::to_string(width) + " × " + std::to_string(height) + " pixels";
-  if (width < 0 || height < 0) return Status::Fail("negative picture size: " + size);
+  if (width < 0 || height < 0) {
+    return Status::Fail(Problem::kNegativePictureSize, {.first = width, .second = height});
+  }
   if (width > kMaxBitmapSide || height > kMaxBitmapSide) {
-    return Status::Fail("picture too large: " + size + " (at most " +
-                        std::to_string(kMaxBitmapSide) + " per side)");
+    return Status::Fail(Problem::kPictureTooWide,
+                        {.first = width, .second = height, .limit = kMaxBitmapSide});
   }
   if (width * height > kMaxBitmapPixels) {
-    return Status::Fail("picture too large: " + size + " (at most " +
-                        std::to_string(kMaxBitmapPixels) + " in all)");
+    return Status::Fail(Problem::kPictureTooManyPixels,
+                        {.first = width, .second = height, .limit = kMaxBitmapPixels});
   }
   layout.width = static_cast<std::int32_t>(width);
   layout.height = static_cast<std::int32_t>(height);
@@ -25,8 +26,6 @@ Status MeasureBitmap(std::int64_t width, std::int64_t height, BitmapLayout& layo
   return Status::Ok();
 }
 
-namespace {}  // namespace
-
 Status Bitmap::Make(std::int64_t width, std::int64_t height, Bitmap& out) {
   BitmapLayout layout;
   if (Status s = MeasureBitmap(width, height, layout); !s) return s;
@@ -34,7 +33,7 @@ Status Bitmap::Make(std::int64_t width, std::int64_t height, Bitmap& out) {
   try {
     pixels.assign(layout.bytes, 0xFF);
   } catch (const std::bad_alloc&) {
-    return Status::Fail("out of memory for the picture");
+    return Status::Fail(Problem::kOutOfMemory, {.name = "picture"});
   }
   // White pixels, zero padding.
   const std::size_t pixel_bytes = static_cast<std::size_t>(layout.width) * 3;
@@ -113,6 +112,33 @@ void Bitmap::FillRect(const Rect& rect, Rgb colour) {
       p[2] = colour.red;
     }
   }
+}
+
+PixelSize FitIntoBox(PixelSize picture, PixelSize box) {
+  if (picture.width <= box.width && picture.height <= box.height) return picture;
+  if (picture.width <= 0 || picture.height <= 0 || box.width <= 0 || box.height <= 0) {
+    return picture;
+  }
+  // Fit the longer side first; if the other side then overflows, fit that
+  // one instead. Integer division truncates like the sizes must.
+  const std::int64_t w = picture.width, h = picture.height;
+  std::int64_t fit_w, fit_h;
+  if (w > h) {
+    fit_w = box.width;
+    fit_h = box.width * h / w;
+    if (fit_h > box.height) {
+      fit_h = box.height;
+      fit_w = box.height * w / h;
+    }
+  } else {
+    fit_h = box.height;
+    fit_w = box.height * w / h;
+    if (fit_w > box.width) {
+      fit_w = box.width;
+      fit_h = box.width * h / w;
+    }
+  }
+  return {fit_w, fit_h};
 }
 
 }  // namespace velkaron

@@ -24,6 +24,18 @@ struct BitmapLayout {
 };
 Status MeasureBitmap(std::int64_t width, std::int64_t height, BitmapLayout& layout);
 
+// A width and a height in pixels.
+struct PixelSize {
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+// The size a picture takes in a box: its own size when it fits, else
+// scaled down to fit with its aspect ratio kept and the sizes truncated.
+// Pictures are never enlarged.
+PixelSize FitIntoBox(PixelSize picture, PixelSize box);
+
 struct Rgb {
   std::uint8_t red = 0;
   std::uint8_t green = 0;

@@ -205,25 +205,30 @@ TEST(ConvertCli, FailedWritesKeepTheSource) {
 }
 
 TEST(ConvertCli, WriteThatFailsPartWayLeavesTheOldFileAndTheSource) {
-  TempFolder dir;
-  fixtures::WriteBytes(dir / "shot.pdb", fixtures::WrapAsPdb(Stream(128, 128)));
-  fs::create_directory(dir.path() / "out");
-  const Bytes old(3000, 0x42);
-  fixtures::WriteBytes(dir / "out/shot.BMP", old);
-  // The 49,206-byte BMP meets a file size limit of 8 or 16 KiB; with
-  // SIGXFSZ ignored the write fails with EFBIG instead of ending the program.
-  const RunResult r =
-      Convert(dir, {"--delete-source", "-o", "out", "shot.pdb"}, "trap '' XFSZ; ulimit -f 16; ");
-  EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_NE(r.err.find("shot.pdb: out/shot.BMP: cannot write the file"), std::string::npos)
-      << r.err;
-  EXPECT_EQ(fixtures::ReadBytes(dir / "out/shot.BMP"), old);
-  EXPECT_TRUE(fs::exists(dir.path() / "shot.pdb"));
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(dir.path() / "out")) {
-    left.push_back(entry.path().filename().string());
+  for (const std::string format : {"bmp", "png"}) {
+    TempFolder dir;
+    fixtures::WriteBytes(dir / "shot.pdb", fixtures::WrapAsPdb(Stream(128, 128)));
+    fs::create_directory(dir.path() / "out");
+    const std::string target = format == "bmp" ? "shot.BMP" : "shot.PNG";
+    const Bytes old(3000, 0x42);
+    fixtures::WriteBytes(dir / ("out/" + target), old);
+    // The file (49,206 bytes of BMP, some thousands of PNG) meets a file
+    // size limit of 1 KiB; with SIGXFSZ ignored the write fails with EFBIG
+    // instead of ending the program.
+    const RunResult r =
+        Convert(dir, {"--delete-source", "--format", format, "-o", "out", "shot.pdb"},
+                "trap '' XFSZ; ulimit -f 1; ");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("shot.pdb: out/" + target + ": cannot write the file"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(fixtures::ReadBytes(dir / ("out/" + target)), old) << format;
+    EXPECT_TRUE(fs::exists(dir.path() / "shot.pdb"));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.path() / "out")) {
+      left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{target});
   }
-  EXPECT_EQ(left, std::vector<std::string>{"shot.BMP"});
 }
 
 TEST(ConvertCli, InfoDescribesAndWritesNothing) {

@@ -8,7 +8,6 @@
 #include "capture_builder.h"
 #include "core/capture/capture_file.h"
 #include "core/export/bmp_file.h"
-#include "core/export/render.h"
 #include "png_reader.h"
 #include "temp_folder.h"
 
@@ -26,52 +25,53 @@ Bytes StripBelowStream() {
       {.bits_per_pixel = 16, .tile_width = 8, .tile_height = 4, .strip_size = 4});
 }
 
-// The BMP file the window's save commands make of the same capture.
-Bytes ExpectedBmp(const Bytes& stream, const ConversionOptions& options) {
-  Bitmap picture;
-  std::uint8_t flags = 0;
-  std::int32_t extent = 0;
-  EXPECT_TRUE(LoadCapture(stream, "x.bsv", picture, flags, extent).ok());
-  if (options.screen_only) {
-    EXPECT_TRUE(CutToScreenArea(picture, flags, extent).ok());
-  }
-  if (options.frame == FrameMode::kNone) return EncodeBmp(picture);
-  Bitmap framed;
-  EXPECT_TRUE(
-      MakeFramedCopy(picture, options.frame == FrameMode::kInside, options.frame_colour, framed)
-          .ok());
-  return EncodeBmp(framed);
-}
-
-TEST(Conversion, InMemoryAndOnFilesGiveTheSameBmpForEveryOption) {
+TEST(Conversion, InMemoryAndOnFilesGiveTheSameFileForEveryOption) {
   const Bytes stream = StripBelowStream();
   const Rgb red{255, 0, 0};
-  const ConversionOptions cases[] = {
-      {},
-      {.screen_only = true},
-      {.frame = FrameMode::kInside, .frame_colour = red},
-      {.screen_only = true, .frame = FrameMode::kAround, .frame_colour = red},
+  struct Case {
+    ConversionOptions options;
+    int width, height;
+  };
+  const Case cases[] = {
+      {{}, 8, 12},
+      {{.screen_only = true}, 8, 8},
+      {{.frame = FrameMode::kInside, .frame_colour = red}, 8, 12},
+      {{.screen_only = true, .frame = FrameMode::kAround, .frame_colour = red}, 10, 10},
+      {{.screen_only = true, .format = OutputFormat::kPng}, 8, 8},
   };
   TempFolder dir;
   fixtures::WriteBytes(dir / "x.bsv", stream);
   fixtures::WriteBytes(dir / "x.pdb", fixtures::WrapAsPdb(stream, {.record_size = 50}));
-  for (const ConversionOptions& options : cases) {
-    const Bytes expected = ExpectedBmp(stream, options);
-    const MemoryConversion bsv = ConvertCaptureBytes(stream, "x.bsv", options);
+  for (const Case& c : cases) {
+    const MemoryConversion bsv = ConvertCaptureBytes(stream, "x.bsv", c.options);
     ASSERT_TRUE(bsv.status.ok()) << bsv.status.reason();
-    EXPECT_EQ(bsv.bmp, expected);
     const MemoryConversion pdb =
-        ConvertCaptureBytes(fixtures::ReadBytes(dir / "x.pdb"), "x.PDB", options);
-    EXPECT_EQ(pdb.bmp, expected);
+        ConvertCaptureBytes(fixtures::ReadBytes(dir / "x.pdb"), "x.PDB", c.options);
+    EXPECT_EQ(pdb.file, bsv.file);
 
     TempFolder out;
-    ConversionRun run(out.path().string(), options, false);
+    ConversionRun run(out.path().string(), c.options, false);
     const FileConversion file = run.Convert(dir / "x.pdb");
     ASSERT_TRUE(file.status.ok()) << file.status.reason();
-    EXPECT_EQ(file.target, out / "x.BMP");
-    EXPECT_EQ(fixtures::ReadBytes(file.target), expected);
+    EXPECT_EQ(file.target, out / ("x" + OutputExtension(c.options.format)));
+    EXPECT_EQ(fixtures::ReadBytes(file.target), bsv.file);
     // The capture comes back as loaded and cut, never framed.
-    EXPECT_EQ(file.capture.picture.Height(), options.screen_only ? 8 : 12);
+    EXPECT_EQ(file.capture.picture.Height(), c.options.screen_only ? 8 : 12);
+
+    Bitmap written;
+    if (c.options.format == OutputFormat::kPng) {
+      const fixtures::DecodedPng png = fixtures::DecodePng(bsv.file);
+      ASSERT_EQ(png.reason, "");
+      written = png.picture;
+    } else {
+      ASSERT_GE(bsv.file.size(), 54u);
+      const auto le32 = [&](std::size_t at) {
+        return bsv.file[at] | (bsv.file[at + 1] << 8) | (bsv.file[at + 2] << 16);
+      };
+      ASSERT_TRUE(Bitmap::Make(le32(18), le32(22), written).ok());
+    }
+    EXPECT_EQ(written.Width(), c.width);
+    EXPECT_EQ(written.Height(), c.height);
   }
 }
 
@@ -84,11 +84,11 @@ TEST(Conversion, PngHoldsThePixelsOfTheBmpAndIsNamedLikeIt) {
   for (ConversionOptions options :
        {ConversionOptions{},
         ConversionOptions{.screen_only = true, .frame = FrameMode::kAround, .frame_colour = red}}) {
-    const Bytes bmp = ExpectedBmp(stream, options);
+    const Bytes bmp = ConvertCaptureBytes(stream, "x.bsv", options).file;
     options.format = OutputFormat::kPng;
     const MemoryConversion memory = ConvertCaptureBytes(stream, "x.bsv", options);
     ASSERT_TRUE(memory.status.ok()) << memory.status.reason();
-    const fixtures::DecodedPng png = fixtures::DecodePng(memory.bmp);
+    const fixtures::DecodedPng png = fixtures::DecodePng(memory.file);
     ASSERT_EQ(png.reason, "");
     EXPECT_EQ(EncodeBmp(png.picture), bmp);
 
@@ -98,26 +98,137 @@ TEST(Conversion, PngHoldsThePixelsOfTheBmpAndIsNamedLikeIt) {
       const FileConversion file = run.Convert(dir / (name[1] == ' ' ? "x.bsv" : "x.pdb"));
       ASSERT_TRUE(file.status.ok()) << file.status.reason();
       EXPECT_EQ(file.target, out / name);
-      EXPECT_EQ(fixtures::ReadBytes(file.target), memory.bmp) << name;
+      EXPECT_EQ(fixtures::ReadBytes(file.target), memory.file) << name;
     }
   }
 }
 
-TEST(Conversion, FailuresNameTheirStep) {
-  const Bytes stream = StripBelowStream();
-  Bytes broken = stream;
-  broken[0] = 'X';
-  EXPECT_EQ(ConvertCaptureBytes(broken, "x.bsv", {}).failed, ConversionStep::kLoad);
-  EXPECT_EQ(ConvertCaptureBytes(stream, "x.bsv", {}).failed, ConversionStep::kNone);
+// Good and broken captures in one table: each failure's kind, problem,
+// values and the English reason made of them.
+TEST(Conversion, FailuresCarryTheirKindAndValues) {
+  const Bytes good = StripBelowStream();
+  const auto with = [&](auto change) {
+    Bytes b = good;
+    change(b);
+    return b;
+  };
+  const Bytes wide = fixtures::BuildPictureStream({.tile_width = 32767,
+                                                   .tile_height = 1,
+                                                   .tiles_across = 1,
+                                                   .tiles_down = 1,
+                                                   .bits_per_pixel = 8,
+                                                   .tiles = {fixtures::TileDesc{.row_count = 1}}});
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::string name;
+    ConversionOptions options;
+    FailureKind kind;
+    Problem problem;
+    FailureValues values;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"good", good, "x.bsv", {}, FailureKind::kNone, Problem::kNone, {}, ""},
+      {"no BD",
+       with([](Bytes& b) { b[0] = 'X'; }),
+       "x.bsv",
+       {},
+       FailureKind::kDamaged,
+       Problem::kNoPictureMagic,
+       {},
+       "no BD header"},
+      {"empty", {}, "x.bsv", {}, FailureKind::kDamaged, Problem::kEmptyFile, {}, "empty file"},
+      {"tile magic",
+       with([](Bytes& b) { b[16 + 16 + 64 + 1] = 'X'; }),
+       "x.bsv",
+       {},
+       FailureKind::kDamaged,
+       Problem::kNoTileMagic,
+       {.tile = 2},
+       "tile 2 has no BH header"},
+      {"negative width",
+       with([](Bytes& b) { b[4] = 0x80; }),
+       "x.bsv",
+       {},
+       FailureKind::kDamaged,
+       Problem::kNegativeField,
+       {.first = -32760, .name = "tile width"},
+       "negative tile width -32760"},
+      {"frame around too wide",
+       wide,
+       "x.bsv",
+       {.frame = FrameMode::kAround},
+       FailureKind::kFrame,
+       Problem::kPictureTooWide,
+       {.first = 32769, .second = 3, .limit = 32767},
+       "picture too large: 32769 × 3 pixels (at most 32767 per side)"},
+      {"PNG of nothing",
+       fixtures::BuildPictureStream({.tile_width = 4, .tile_height = 4}),
+       "x.bsv",
+       {.format = OutputFormat::kPng},
+       FailureKind::kWrite,
+       Problem::kPngEmptyPicture,
+       {},
+       "a picture without pixels cannot be a PNG"},
+  };
+  for (const Case& c : cases) {
+    const Status s = ConvertCaptureBytes(c.bytes, c.name, c.options).status;
+    EXPECT_EQ(s.kind(), c.kind) << c.what;
+    EXPECT_EQ(s.problem(), c.problem) << c.what;
+    EXPECT_EQ(s.values().first, c.values.first) << c.what;
+    EXPECT_EQ(s.values().second, c.values.second) << c.what;
+    EXPECT_EQ(s.values().limit, c.values.limit) << c.what;
+    EXPECT_EQ(s.values().tile, c.values.tile) << c.what;
+    EXPECT_EQ(s.values().name, c.values.name) << c.what;
+    EXPECT_EQ(s.reason(), c.reason) << c.what;
+  }
+
+  // A database whose records stop early fails with the picture's problem
+  // and carries the record problem that caused it.
+  const Bytes cut = fixtures::WrapAsPdb(good, {.record_size = 50, .broken_block = 2});
+  const Status s = ConvertCaptureBytes(cut, "x.pdb", {}).status;
+  EXPECT_EQ(s.kind(), FailureKind::kDamaged);
+  EXPECT_EQ(s.problem(), Problem::kTileBeyondStream);
+  EXPECT_EQ(s.cause(), Problem::kNoDataBlock);
+  EXPECT_EQ(s.cause_record(), 3);
+  EXPECT_EQ(s.reason(), "tile 2 lies beyond the stream (record 3 has no DBLK block)");
 
   TempFolder dir;
-  fixtures::WriteBytes(dir / "x.bsv", stream);
+  fixtures::WriteBytes(dir / "x.bsv", good);
   ConversionRun missing_folder((dir.path() / "none" / "deeper").string(), {}, true);
   const FileConversion unwritten = missing_folder.Convert(dir / "x.bsv");
-  EXPECT_EQ(unwritten.failed, ConversionStep::kWrite);
+  EXPECT_EQ(unwritten.status.kind(), FailureKind::kWrite);
+  EXPECT_EQ(unwritten.status.problem(), Problem::kCannotCreate);
+  EXPECT_NE(unwritten.status.values().system_error, 0);
   EXPECT_TRUE(unwritten.loaded);
   // Nothing was written, so the source stays despite the delete option.
   EXPECT_TRUE(fs::exists(dir / "x.bsv"));
+  const FileConversion missing = missing_folder.Convert(dir / "y.bsv");
+  EXPECT_EQ(missing.status.kind(), FailureKind::kUnreadable);
+  EXPECT_EQ(missing.status.problem(), Problem::kNoSuchFile);
+}
+
+// A capture that fails to be written leaves its name free: the next capture
+// of the same stem takes it.
+TEST(Conversion, AFailedWriteLeavesItsNameToTheNextCapture) {
+  TempFolder dir;
+  fs::create_directories(dir.path() / "a");
+  fs::create_directories(dir.path() / "b");
+  fixtures::WriteBytes(dir / "a/shot.bsv",
+                       fixtures::BuildPictureStream({.tile_width = 32767,
+                                                     .tile_height = 1,
+                                                     .tiles_across = 1,
+                                                     .tiles_down = 1,
+                                                     .bits_per_pixel = 8,
+                                                     .tiles = {fixtures::TileDesc{}}}));
+  fixtures::WriteBytes(dir / "b/shot.bsv", StripBelowStream());
+  TempFolder out;
+  ConversionRun run(out.path().string(), {.frame = FrameMode::kAround}, false);
+  EXPECT_EQ(run.Convert(dir / "a/shot.bsv").status.kind(), FailureKind::kFrame);
+  const FileConversion second = run.Convert(dir / "b/shot.bsv");
+  ASSERT_TRUE(second.status.ok()) << second.status.reason();
+  EXPECT_EQ(second.target, out / "shot.BMP");
 }
 
 TEST(Conversion, ARunNeverWritesOneNameTwiceAndDeletesOnlyAfterAWrite) {

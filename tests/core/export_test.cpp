@@ -114,7 +114,7 @@ TEST(WriteBmpFile, LayoutOfFramedPictures) {
     Bitmap framed;
     ASSERT_TRUE(MakeFramedCopy(picture, c.within, Rgb{1, 2, 3}, framed).ok());
     const std::string path = dir / "out.bmp";
-    ASSERT_TRUE(WriteFramedBmpFile(picture, c.within, Rgb{1, 2, 3}, path).ok());
+    ASSERT_TRUE(WriteBmpFile(framed, path).ok());
     const fixtures::Bytes b = fixtures::ReadBytes(path);
     ASSERT_EQ(b.size(), c.file_size);
     EXPECT_EQ(b[0], 'B');
@@ -186,17 +186,6 @@ TEST(WriteBmpFile, NamesUpToTheFileSystemsLimitCanBeWritten) {
     EXPECT_TRUE(WriteBmpFile(picture, dir / name).ok()) << length;
     EXPECT_EQ(fixtures::ReadBytes(dir / name).size(), 54u + 16u) << length;
   }
-}
-
-TEST(WriteFramedBmpFile, FailsCleanlyAndLeavesThePicture) {
-  TempFolder dir;
-  fixtures::WriteBytes(dir / "file", {1});
-  const Bitmap picture = Positions(10, 3);
-  const Bitmap before = picture;
-  EXPECT_FALSE(WriteFramedBmpFile(picture, false, Rgb{}, dir / "file/a.BMP").ok());
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "file/a.BMP"));
-  ASSERT_TRUE(WriteFramedBmpFile(picture, false, Rgb{}, dir / "a.BMP").ok());
-  EXPECT_TRUE(picture == before);
 }
 
 TEST(WritePngFile, HoldsExactlyThePixelsOfThePicture) {

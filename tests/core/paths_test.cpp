@@ -31,8 +31,8 @@ TEST(Paths, NamePartsFollowTheLastSeparatorAndDot) {
   for (const Case& c : cases) {
     EXPECT_EQ(ExtractFileName(c.path), c.name) << c.path;
     EXPECT_EQ(ExtractFileDir(c.path), c.dir) << c.path;
-    EXPECT_EQ(ExtractFileExt(c.path), c.ext) << c.path;
-    EXPECT_EQ(ChangeFileExt(c.path, ".BMP"), c.bmp) << c.path;
+    EXPECT_EQ(FileExtension(c.path), c.ext) << c.path;
+    EXPECT_EQ(WithExtension(c.path, ".BMP"), c.bmp) << c.path;
   }
 }
 
@@ -46,10 +46,10 @@ TEST(Paths, AppFolderKeepsOnlyARootSeparator) {
 }
 
 TEST(Paths, CompareTextFoldsAsciiLettersOnly) {
-  EXPECT_EQ(CompareText("/Data/Captures", "/data/CAPTURES"), 0);
-  EXPECT_NE(CompareText("/data/é", "/data/É"), 0);
-  EXPECT_NE(CompareText("/data", "/data/"), 0);
-  EXPECT_LT(CompareText("a", "b"), 0);
+  EXPECT_EQ(CompareIgnoringCase("/Data/Captures", "/data/CAPTURES"), 0);
+  EXPECT_NE(CompareIgnoringCase("/data/é", "/data/É"), 0);
+  EXPECT_NE(CompareIgnoringCase("/data", "/data/"), 0);
+  EXPECT_LT(CompareIgnoringCase("a", "b"), 0);
 }
 
 TEST(Paths, MasksMatchWholeNamesWithoutCase) {

@@ -33,23 +33,23 @@ TEST(SettingsFile, EveryFolderListComesBackAsItWasWritten) {
   };
   for (const Folders& list : lists) {
     SCOPED_TRACE(list.empty() ? std::string("(none)") : list.front());
-    StoredSettings settings{.List = list, .NowSelect = list.empty() ? -1 : 0};
-    EXPECT_EQ(Reread(settings).List, list);
+    StoredSettings settings{.collection_folders = list, .shown_folder = list.empty() ? -1 : 0};
+    EXPECT_EQ(Reread(settings).collection_folders, list);
   }
 }
 
 TEST(SettingsFile, EveryOtherValueComesBackAsItWasWritten) {
-  const StoredSettings settings{.OutputFolder = "\"/out dir\"",
-                                .List = {"/a", "/b"},
-                                .NowSelect = 1,
-                                .DrawFrame = true,
-                                .FrameWithin = false,
-                                .ScreenOnly = true,
-                                .FrameColor = 0x00FF8000,
-                                .AfterClear = false,
-                                .AfterDelete = true};
+  const StoredSettings settings{.output_folder = "\"/out dir\"",
+                                .collection_folders = {"/a", "/b"},
+                                .shown_folder = 1,
+                                .draw_frame = true,
+                                .frame_within = false,
+                                .screen_only = true,
+                                .frame_colour = 0x00FF8000,
+                                .clear_after_save = false,
+                                .delete_after_save = true};
   StoredSettings expected = settings;
-  expected.OutputFolder = "/out dir";  // a value in quotes loses them when read
+  expected.output_folder = "/out dir";  // a value in quotes loses them when read
   EXPECT_EQ(Reread(settings), expected);
 }
 
@@ -74,10 +74,10 @@ TEST(SettingsFile, MissingAndMalformedKeysGiveTheDefaults) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const StoredSettings s = ReadSettings(IniFile::FromText(c.text), "/app");
-    EXPECT_EQ(s.OutputFolder, c.output_folder);
-    EXPECT_EQ(s.List, c.list);
-    EXPECT_EQ(s.NowSelect, c.now_select);
-    EXPECT_EQ(s.DrawFrame, c.draw_frame);
+    EXPECT_EQ(s.output_folder, c.output_folder);
+    EXPECT_EQ(s.collection_folders, c.list);
+    EXPECT_EQ(s.shown_folder, c.now_select);
+    EXPECT_EQ(s.draw_frame, c.draw_frame);
   }
 }
 
@@ -86,8 +86,10 @@ TEST(SettingsFile, AKeyThatCannotBeStoredEndsTheWritingAndKeepsTheKeysBeforeIt) 
       "[Save]\nOutputFolder=/old\n\n[CollFolList]\nList=/kept\nNowSelect=0\n\n"
       "[Option]\nDrawFrame=0\n";
   IniFile ini = IniFile::FromText(old_text);
-  const StoredSettings settings{
-      .OutputFolder = "/new", .List = {"/line\nbreak"}, .NowSelect = 0, .DrawFrame = true};
+  const StoredSettings settings{.output_folder = "/new",
+                                .collection_folders = {"/line\nbreak"},
+                                .shown_folder = 0,
+                                .draw_frame = true};
   EXPECT_FALSE(WriteSettings(ini, settings).ok());
   EXPECT_EQ(ini.Text(),
             "[Save]\nOutputFolder=/new\n\n[CollFolList]\nList=/kept\nNowSelect=0\n\n"
@@ -102,10 +104,10 @@ TEST(SettingsFile, FrameColourValuesHoldRedInTheLowByte) {
       {{1, 2, 3}, 0x030201},
   };
   for (const auto& [colour, value] : cases) {
-    EXPECT_EQ(ValueOfColor(colour), value);
-    EXPECT_EQ(ColorOfValue(value), colour);
+    EXPECT_EQ(ValueOfColour(colour), value);
+    EXPECT_EQ(ColourOfValue(value), colour);
   }
-  EXPECT_EQ(ColorOfValue(0x7F030201), (Rgb{1, 2, 3}));
+  EXPECT_EQ(ColourOfValue(0x7F030201), (Rgb{1, 2, 3}));
 }
 
 TEST(SettingsFile, TheFileSitsInTheProgramsFolder) {

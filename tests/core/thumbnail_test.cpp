@@ -7,6 +7,28 @@
 namespace velkaron {
 namespace {
 
+TEST(FitIntoBox, KeepsPicturesThatFitAndShrinksLargerOnesKeepingTheirShape) {
+  struct Case {
+    PixelSize picture;
+    PixelSize shown;
+  };
+  const PixelSize box{320, 480};
+  const Case cases[] = {
+      {{160, 160}, {160, 160}},  // fits: own size, never enlarged
+      {{320, 480}, {320, 480}},  // exactly the box
+      {{0, 0}, {0, 0}},          // nothing to draw
+      {{640, 960}, {320, 480}},  // halved
+      {{1000, 200}, {320, 64}},  // wide: width fits first
+      {{400, 481}, {320, 384}},  // taller than wide, then too wide: width decides
+      {{321, 100}, {320, 99}},   // 320 * 100 / 321 = 99.68, truncated
+      {{100, 1000}, {48, 480}},  // tall: height fits first
+      {{333, 999}, {160, 480}},  // 480 * 333 / 999 = 160 exactly
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitIntoBox(c.picture, box), c.shown) << c.picture.width << " x " << c.picture.height;
+  }
+}
+
 TEST(ShrinkToFit, LongerSideFitsAndAspectIsKept) {
   struct Case {
     int width, height, max_side, to_width, to_height;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/export/conversion.h"
+#include "fits_the_fuzzer.h"
 #include "png_reader.h"
 
 using namespace velkaron;
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr std::string_view kNames[] = {"x.pdb", "x.BSV", "x", "x.bsv.pdb"};
   const std::string_view name = kNames[data[4] % 4];
   const std::span<const std::uint8_t> capture(data + 5, size - 5);
+  if (!FitsTheFuzzer(capture, name)) return 0;
 
   const MemoryConversion converted = ConvertCaptureBytes(capture, name, options);
   if (!converted.status.ok() || options.format != OutputFormat::kPng) return 0;
@@ -29,11 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   as_bmp.format = OutputFormat::kBmp;
   const MemoryConversion bmp = ConvertCaptureBytes(capture, name, as_bmp);
   if (!bmp.status.ok()) __builtin_trap();  // the PNG was made, so the BMP must be
-  const fixtures::DecodedPng png = fixtures::DecodePng(converted.bmp);
+  const fixtures::DecodedPng png = fixtures::DecodePng(converted.file);
   if (!png.reason.empty()) __builtin_trap();
   std::vector<std::uint8_t> again;
-  ConversionStep failed = ConversionStep::kNone;
-  if (!EncodeCapture(png.picture, ConversionOptions{}, again, failed)) __builtin_trap();
-  if (again != bmp.bmp) __builtin_trap();
+  Capture decoded{.picture = png.picture};
+  if (!ConvertCapture(decoded, ConversionOptions{}, again)) __builtin_trap();
+  if (again != bmp.file) __builtin_trap();
   return 0;
 }

@@ -49,6 +49,12 @@ Seeds PictureSeeds() {
        .bits_per_pixel = 12,
        .tiles = {TileDesc{.row_bytes = 6, .row_count = 4, .data = Bytes(24, 0xAB)}}});
   seeds["empty_picture"] = BuildPictureStream({.tile_width = 4, .tile_height = 4});
+  return seeds;
+}
+
+// The picture seeds and tiny streams that declare a huge picture.
+Seeds DecodeSeeds() {
+  Seeds seeds = PictureSeeds();
   int n = 0;
   for (const BrokenStream& broken : TinyStreamsOfLargePictures()) {
     seeds["tiny_large_" + std::to_string(++n)] = broken.stream;
@@ -165,7 +171,7 @@ Seeds SettingsSeeds() {
 
 const std::map<std::string, std::function<Seeds()>>& Targets() {
   static const std::map<std::string, std::function<Seeds()>> targets = {
-      {"decode_fuzz", PictureSeeds},      {"load_fuzz", FileSeeds},
+      {"decode_fuzz", DecodeSeeds},       {"load_fuzz", FileSeeds},
       {"ini_fuzz", SettingsSeeds},        {"convert_fuzz", ConversionSeeds},
       {"thumbnail_fuzz", ThumbnailSeeds}, {"uri_fuzz", UriSeeds},
       {"user_dirs_fuzz", UserDirsSeeds},

@@ -7,6 +7,7 @@
 #include "core/export/conversion.h"
 #include "core/export/render.h"
 #include "core/export/thumbnail.h"
+#include "fits_the_fuzzer.h"
 
 using namespace velkaron;
 
@@ -15,9 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // 0 and sizes past the picture's own are part of the range on purpose.
   const std::int32_t max_side = (data[0] << 8 | data[1]) % 1100;
   const std::span<const std::uint8_t> bytes(data + 3, size - 3);
+  const char* name = (data[2] & 1) ? "x.bsv" : "x.pdb";
+  if (!FitsTheFuzzer(bytes, name)) return 0;
   Capture capture;
-  if (!LoadCaptureBytes(bytes, (data[2] & 1) ? "x.bsv" : "x.pdb", capture)) return 0;
-  if (!CutToScreenArea(capture.picture, capture.LayoutFlags, capture.ScreenExtent)) return 0;
+  if (!LoadCaptureBytes(bytes, name, capture)) return 0;
+  if (!CutToScreenArea(capture.picture, capture.layout_flags, capture.screen_extent)) return 0;
   Bitmap thumbnail;
   if (!ShrinkToFit(capture.picture, max_side, thumbnail)) {
     if (max_side >= 1) __builtin_trap();

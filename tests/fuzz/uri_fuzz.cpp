@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ExtractFileName(text);
   ExtractFileDir(text);
-  ChangeFileExt(text, ".BMP");
+  WithExtension(text, ".BMP");
   // The first line as a mask for the rest.
   const std::size_t cut = text.find('\n');
   if (cut != std::string_view::npos) MatchesMask(text.substr(cut + 1), text.substr(0, cut));

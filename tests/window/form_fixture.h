@@ -40,11 +40,11 @@ class MainFormTest : public ::testing::Test {
   std::vector<std::string> ListedTexts() const;
 
   // The form's own state.
-  const std::vector<std::string>& FilePaths() const { return form->FilePaths; }
-  bool JapaneseUi() const { return form->JapaneseUi; }
-  const std::string& AppFolder() const { return form->AppFolder; }
-  std::uint8_t LayoutFlags() const { return form->LayoutFlags; }
-  std::int32_t ScreenExtent() const { return form->ScreenExtent; }
+  const std::vector<std::string>& FilePaths() const { return form->state_.file_paths; }
+  bool JapaneseUi() const { return form->japanese_ui_; }
+  const std::string& AppFolder() const { return form->app_folder_; }
+  std::uint8_t LayoutFlags() const { return form->state_.preview.layout_flags; }
+  std::int32_t ScreenExtent() const { return form->state_.preview.screen_extent; }
   void AddListEntry(const std::string& path, const std::string& text) {
     form->AddListEntry(path, text);
   }

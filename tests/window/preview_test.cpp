@@ -6,29 +6,6 @@
 namespace velkaron {
 namespace {
 
-TEST(ProportionalSize, KeepsPicturesThatFitAndShrinksLargerOnesKeepingTheirShape) {
-  struct Case {
-    PictureSize picture;
-    PictureSize shown;
-  };
-  const PictureSize box{320, 480};
-  const Case cases[] = {
-      {{160, 160}, {160, 160}},  // fits: own size, never enlarged
-      {{320, 480}, {320, 480}},  // exactly the box
-      {{0, 0}, {0, 0}},          // nothing to draw
-      {{640, 960}, {320, 480}},  // halved
-      {{1000, 200}, {320, 64}},  // wide: width fits first
-      {{400, 481}, {320, 384}},  // taller than wide, then too wide: width decides
-      {{321, 100}, {320, 99}},   // 320 * 100 / 321 = 99.68, truncated
-      {{100, 1000}, {48, 480}},  // tall: height fits first
-      {{333, 999}, {160, 480}},  // 480 * 333 / 999 = 160 exactly
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ProportionalSize(c.picture, box), c.shown)
-        << c.picture.width << " x " << c.picture.height;
-  }
-}
-
 QColor Expected(const Bitmap& picture, int x, int y) {
   const Rgb pixel = picture.Pixel(x, y);
   return QColor(pixel.red, pixel.green, pixel.blue);

@@ -41,6 +41,27 @@ TEST_F(MainFormTest, ALongSaveAllShowsItsProgressAndKeepsACloseRequest) {
   EXPECT_EQ(form->findChild<QProgressDialog*>("SaveAllProgress"), nullptr);
 }
 
+TEST_F(MainFormTest, TheProgressEndsOnTheLastCapture) {
+  Start(/*system_japanese=*/false);
+  ASSERT_TRUE(Drop({WritePdb("a.pdb"), WriteBsv("b.bsv"), WritePdb("c.pdb")}));
+  form->OutputFolderEdit->setText(QString::fromStdString(folder.string()));
+  form->ProgressDelayMs = 0;
+  QString last_label;
+  int last_value = -1;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (auto* dialog = form->findChild<QProgressDialog*>("SaveAllProgress")) {
+      last_label = dialog->labelText();
+      last_value = dialog->value();
+    }
+  });
+  watch.start();
+  form->SaveAllBtn->click();
+  EXPECT_EQ(last_label, "Saving 3 of 3…");
+  EXPECT_EQ(last_value, 3);
+}
+
 TEST_F(MainFormTest, AShortSaveAllShowsNoProgressAndHandlesNoEvents) {
   Start(/*system_japanese=*/true);
   ASSERT_TRUE(Drop({WritePdb("a.pdb")}));

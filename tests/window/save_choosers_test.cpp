@@ -27,12 +27,12 @@ TEST_F(MainFormTest, OutputFolderChooserStartsAtTheOutputFolderAndSetsItOnOk) {
 
 TEST_F(MainFormTest, FrameColourChooserStartsFromTheSwatchAndTheNextFramedSaveUsesItsChoice) {
   Start(/*system_japanese=*/false);
-  form->FrameColorShape->SetBrushColor(QColor(1, 2, 3));
+  form->FrameColorShape->SetBrushColour(QColor(1, 2, 3));
   ui.colour_answers = {std::nullopt, Rgb{200, 100, 50}};
   QTest::mouseClick(form->FrameColorShape, Qt::LeftButton);
-  EXPECT_EQ(form->FrameColorShape->BrushColor(), QColor(1, 2, 3));
+  EXPECT_EQ(form->FrameColorShape->BrushColour(), QColor(1, 2, 3));
   QTest::mouseClick(form->FrameColorShape, Qt::RightButton);  // any button will do
-  EXPECT_EQ(form->FrameColorShape->BrushColor(), QColor(200, 100, 50));
+  EXPECT_EQ(form->FrameColorShape->BrushColour(), QColor(200, 100, 50));
   EXPECT_EQ(ui.colour_requests, (std::vector<Rgb>{Rgb{1, 2, 3}, Rgb{1, 2, 3}}));
 
   const std::string capture = WritePdb("a.pdb");

@@ -54,7 +54,8 @@ inline void SetSaveOptions(MainForm& form, const Look& look, AfterSave after = {
   form.SaveOnScrOnlyCB->setChecked(look.screen_only);
   form.SaveOnFrameCB->setChecked(look.frame != Frame::kNone);
   form.FrameWithinCB->setChecked(look.frame == Frame::kInside);
-  form.FrameColorShape->SetBrushColor(QColor(look.colour.red, look.colour.green, look.colour.blue));
+  form.FrameColorShape->SetBrushColour(
+      QColor(look.colour.red, look.colour.green, look.colour.blue));
   form.SaveAfterClearCB->setChecked(after.clear);
   form.SaveAfterDeleteCB->setChecked(after.delete_source);
 }

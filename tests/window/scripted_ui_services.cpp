@@ -46,7 +46,7 @@ std::optional<std::string> ScriptedUiServices::SavePicture(const SavePictureRequ
   return Next(save_answers, std::optional<std::string>(), "save");
 }
 
-std::optional<Rgb> ScriptedUiServices::ChooseColor(Rgb initial) {
+std::optional<Rgb> ScriptedUiServices::ChooseColour(Rgb initial) {
   shown.push_back({"colour", "", ""});
   colour_requests.push_back(initial);
   return Next(colour_answers, std::optional<Rgb>(), "colour");

@@ -51,7 +51,7 @@ TEST_F(SettingsTest, FirstStartShowsTheDefaultsAndTheEndWritesAllNineKeysInOrder
   EXPECT_EQ(FolderButtons(), (std::vector<bool>{false, false}));
   EXPECT_TRUE(form->AddCollectListBtn->isEnabled());
   EXPECT_EQ(Options(), std::vector<bool>(5, false));
-  EXPECT_EQ(form->FrameColorShape->BrushColor(), QColor(Qt::black));
+  EXPECT_EQ(form->FrameColorShape->BrushColour(), QColor(Qt::black));
   EXPECT_FALSE(std::filesystem::exists(SettingsPath()));  // nothing is written during the run
 
   End();
@@ -75,7 +75,7 @@ TEST_F(SettingsTest, AWrittenFileRestoresEveryControlAndIsWrittenBackAtTheEnd) {
   EXPECT_EQ(form->CollectFolderCombo->currentIndex(), 2);
   EXPECT_EQ(FolderButtons(), (std::vector<bool>{true, true}));
   EXPECT_EQ(Options(), std::vector<bool>(5, true));
-  EXPECT_EQ(form->FrameColorShape->BrushColor(), QColor(255, 0, 0));
+  EXPECT_EQ(form->FrameColorShape->BrushColour(), QColor(255, 0, 0));
 
   End();
   EXPECT_EQ(SettingsText(),
@@ -141,7 +141,7 @@ TEST_F(SettingsTest, WhatTheUserChangedComesBackOnTheNextStart) {
   form->OutputFolderEdit->setText("/where the bitmaps go");
   form->FrameWithinCB->setChecked(true);
   form->SaveAfterDeleteCB->setChecked(true);
-  form->FrameColorShape->SetBrushColor(QColor(255, 0, 0));
+  form->FrameColorShape->SetBrushColour(QColor(255, 0, 0));
   End();
 
   const std::string text = SettingsText();
@@ -153,7 +153,7 @@ TEST_F(SettingsTest, WhatTheUserChangedComesBackOnTheNextStart) {
   EXPECT_EQ(form->CollectFolderCombo->currentIndex(), 0);
   EXPECT_EQ(form->OutputFolderEdit->text().toStdString(), "/where the bitmaps go");
   EXPECT_EQ(Options(), (std::vector<bool>{false, true, false, false, true}));
-  EXPECT_EQ(form->FrameColorShape->BrushColor(), QColor(255, 0, 0));
+  EXPECT_EQ(form->FrameColorShape->BrushColour(), QColor(255, 0, 0));
 }
 
 TEST_F(SettingsTest, AFolderThatCannotBeStoredEndsTheWritingAfterTheOutputFolder) {

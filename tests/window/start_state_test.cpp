@@ -94,7 +94,7 @@ TEST_F(MainFormTest, EveryControlStartsWhereWithWhatAndHowTheWindowDesignSays) {
   EXPECT_EQ(form->FileListBox->count(), 0);
   EXPECT_EQ(form->CollectFolderCombo->count(), 0);
   for (QCheckBox* box : form->findChildren<QCheckBox*>()) EXPECT_FALSE(box->isChecked());
-  EXPECT_EQ(form->FrameColorShape->BrushColor(), QColor(Qt::black));
+  EXPECT_EQ(form->FrameColorShape->BrushColour(), QColor(Qt::black));
   EXPECT_EQ(form->SavePictureDialog.filter, kBitmapFilter);
   EXPECT_EQ(form->SavePictureDialog.default_extension, "bmp");
 }

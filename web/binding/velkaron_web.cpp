@@ -1,7 +1,9 @@
 // The browser edition's view of the core: a few C functions over the
 // in-memory conversion, called from the page's worker. Every call takes the
 // capture's bytes and file name as the worker holds them; results stay in
-// static storage until the next call of the same kind.
+// static storage until the next call of the same kind. Failures and limits
+// go to the page as JSON with the core's own names, so the page keeps no
+// number of its own.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -12,26 +14,16 @@
 #include "core/capture/picture_stream.h"
 #include "core/export/conversion.h"
 #include "core/export/output_names.h"
-#include "core/system/paths.h"
+#include "core/types/bitmap.h"
 
 using namespace velkaron;
 
 namespace {
 
-// Where a capture stopped, for the page's words: the same numbers as the
-// worker's table.
-enum Outcome : int {
-  kOk = 0,
-  kNotCaptureName = 1,  // the name does not end in .pdb or .bsv
-  kNotCapture = 2,      // the name does, the content is no capture
-  kUnreadable = 3,      // a capture, but it cannot be read or decoded
-  kCutFailed = 4,
-  kFrameFailed = 5,
-};
-
-std::string reason;
+std::string failure;
 std::string facts_text;
-std::int32_t facts[9];
+std::string protocol;
+std::int32_t facts[12];
 std::vector<std::uint8_t> output;
 RunOutputNames names;
 std::string proposed;
@@ -40,45 +32,73 @@ std::span<const std::uint8_t> Bytes(const std::uint8_t* bytes, std::uint32_t siz
   return {bytes, size};
 }
 
-int Fail(int outcome, const Status& status) {
-  reason = status.reason();
-  return outcome;
+std::string Quoted(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      quoted += "\\u00";
+      quoted += kHex[(c >> 4) & 15];
+      quoted += kHex[c & 15];
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
 }
 
-// The dropped-file check, told apart by its two halves.
-int Check(std::span<const std::uint8_t> bytes, std::string_view name) {
-  const std::string text(name);
-  const bool pdb = text.size() >= 4 && CompareText(text.substr(text.size() - 4), ".pdb") == 0;
-  const bool bsv = text.size() >= 4 && CompareText(text.substr(text.size() - 4), ".bsv") == 0;
-  if (Status s = CheckDroppedFile(bytes, name); !s) {
-    return Fail(pdb || bsv ? kNotCapture : kNotCaptureName, s);
-  }
-  return kOk;
+// The failure as the page reads it: its kind, problem and values by name,
+// and the core's English reason.
+int Fail(const Status& status) {
+  const FailureValues& v = status.values();
+  failure = "{\"kind\":" + Quoted(FailureKindName(status.kind())) +
+            ",\"problem\":" + Quoted(ProblemName(status.problem())) +
+            ",\"first\":" + std::to_string(v.first) + ",\"second\":" + std::to_string(v.second) +
+            ",\"limit\":" + std::to_string(v.limit) + ",\"tile\":" + std::to_string(v.tile) +
+            ",\"record\":" + std::to_string(v.record) + ",\"name\":" + Quoted(v.name) +
+            ",\"cause\":" + Quoted(ProblemName(status.cause())) +
+            ",\"causeRecord\":" + std::to_string(status.cause_record()) +
+            ",\"reason\":" + Quoted(status.reason()) + "}";
+  return 1;
+}
+
+OutputFormat FormatOf(int png) {
+  return png ? OutputFormat::kPng : OutputFormat::kBmp;
 }
 
 }  // namespace
 
 extern "C" {
 
-// The reason of the last failed call, in the core's words.
-const char* velkaron_reason() {
-  return reason.c_str();
+// The limits the page checks before reading a file, as JSON.
+const char* velkaron_protocol() {
+  protocol = "{\"maxFileBytes\":" + std::to_string(kMaxStreamBytes) +
+             ",\"maxPictureSide\":" + std::to_string(kMaxBitmapSide) +
+             ",\"maxPicturePixels\":" + std::to_string(kMaxBitmapPixels) + "}";
+  return protocol.c_str();
+}
+
+// The last failure, as JSON (see Fail).
+const char* velkaron_failure() {
+  return failure.c_str();
 }
 
 // Checks a capture as a dropped file is checked, then reads its facts:
 // width, height, bits per pixel, strip size, layout flags, screen area
-// width and height, tiles across and down. The facts line is what the
-// converter's --info prints.
+// width and height, tiles across and down, tile width and height, palette
+// entries. The facts line is what the
+// converter's --info prints. 0 when described, else see velkaron_failure.
 int velkaron_describe(const std::uint8_t* bytes, std::uint32_t size, const char* name) {
-  reason.clear();
+  failure.clear();
   facts_text.clear();
-  if (int outcome = Check(Bytes(bytes, size), name); outcome != kOk) return outcome;
+  if (Status s = CheckDroppedFile(Bytes(bytes, size), name); !s) return Fail(s);
   std::vector<std::uint8_t> stream;
-  if (Status s = ReadPictureStream(Bytes(bytes, size), name, stream); !s) {
-    return Fail(kUnreadable, s);
-  }
+  if (Status s = ReadPictureStream(Bytes(bytes, size), name, stream); !s) return Fail(s);
   PictureFacts f;
-  if (Status s = DescribePicture(stream, f); !s) return Fail(kUnreadable, s);
+  if (Status s = DescribePicture(stream, f); !s) return Fail(s);
   const bool side = f.header.LayoutFlags & kSideStrip;
   facts[0] = static_cast<std::int32_t>(f.width);
   facts[1] = static_cast<std::int32_t>(f.height);
@@ -89,8 +109,11 @@ int velkaron_describe(const std::uint8_t* bytes, std::uint32_t size, const char*
   facts[6] = side ? static_cast<std::int32_t>(f.height) : f.screen_extent;
   facts[7] = f.header.TilesAcross;
   facts[8] = f.header.TilesDown;
+  facts[9] = f.header.TileWidth;
+  facts[10] = f.header.TileHeight;
+  facts[11] = f.header.PaletteCount;
   facts_text = FactsText(f);
-  return kOk;
+  return 0;
 }
 const std::int32_t* velkaron_facts() {
   return facts;
@@ -99,11 +122,12 @@ const char* velkaron_facts_text() {
   return facts_text.c_str();
 }
 
-// Converts a checked capture to its BMP file. frame: 0 none, 1 inside,
-// 2 around; colour is 0xRRGGBB.
+// Converts a checked capture to its file. frame: 0 none, 1 inside,
+// 2 around; colour is 0xRRGGBB; png: 0 for BMP, 1 for PNG. 0 when
+// converted, else see velkaron_failure.
 int velkaron_convert(const std::uint8_t* bytes, std::uint32_t size, const char* name,
-                     int screen_only, int frame, std::uint32_t colour) {
-  reason.clear();
+                     int screen_only, int frame, std::uint32_t colour, int png) {
+  failure.clear();
   output.clear();
   output.shrink_to_fit();
   ConversionOptions options;
@@ -114,19 +138,11 @@ int velkaron_convert(const std::uint8_t* bytes, std::uint32_t size, const char* 
   options.frame_colour =
       Rgb{static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
           static_cast<std::uint8_t>(colour)};
+  options.format = FormatOf(png);
   MemoryConversion result = ConvertCaptureBytes(Bytes(bytes, size), name, options);
-  if (!result.status) {
-    switch (result.failed) {
-      case ConversionStep::kCut:
-        return Fail(kCutFailed, result.status);
-      case ConversionStep::kFrame:
-        return Fail(kFrameFailed, result.status);
-      default:
-        return Fail(kUnreadable, result.status);
-    }
-  }
-  output = std::move(result.bmp);
-  return kOk;
+  if (!result.status) return Fail(result.status);
+  output = std::move(result.file);
+  return 0;
 }
 const std::uint8_t* velkaron_output() {
   return output.data();
@@ -135,17 +151,28 @@ std::uint32_t velkaron_output_size() {
   return static_cast<std::uint32_t>(output.size());
 }
 
-// The name of one capture's file by itself, "stem.BMP"; the ZIP's names
-// are left as they are.
-const char* velkaron_output_name(const char* source) {
-  proposed = RunOutputNames().Propose("", source);
+// The size a picture of width x height takes in a box (the thumbnails'),
+// as width and height.
+const std::int32_t* velkaron_fit(std::int32_t width, std::int32_t height, std::int32_t box_width,
+                                 std::int32_t box_height) {
+  static std::int32_t fitted[2];
+  const PixelSize fit = FitIntoBox({width, height}, {box_width, box_height});
+  fitted[0] = static_cast<std::int32_t>(fit.width);
+  fitted[1] = static_cast<std::int32_t>(fit.height);
+  return fitted;
+}
+
+// The name of one capture's file by itself, "stem.BMP" or "stem.PNG"; the
+// ZIP's names are left as they are.
+const char* velkaron_output_name(const char* source, int png) {
+  proposed = RunOutputNames(OutputExtension(FormatOf(png))).Propose("", source);
   return proposed.c_str();
 }
 
 // Same-run names for one ZIP: each call claims and returns the next name of
 // a source, "stem.BMP" or "stem (2).BMP" and so on.
-void velkaron_names_reset() {
-  names = RunOutputNames();
+void velkaron_names_reset(int png) {
+  names = RunOutputNames(OutputExtension(FormatOf(png)));
 }
 const char* velkaron_names_next(const char* source) {
   proposed = names.Propose("", source);

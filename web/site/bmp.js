@@ -6,20 +6,15 @@ export function bmpSize(bytes) {
   return { width: view.getInt32(18, true), height: Math.abs(view.getInt32(22, true)) };
 }
 
-// The RGBA pixels of a BMP, top row first, or of a box of at most
-// maxSide x maxSide pixels sampled from it (aspect kept) for a thumbnail.
-export function bmpPixels(bytes, maxSide = 0) {
+// The RGBA pixels of a BMP, top row first, sampled to the given size (the
+// picture's own when none is given).
+export function bmpPixels(bytes, size = null) {
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   const offset = view.getUint32(10, true);
   const { width, height } = bmpSize(bytes);
   const stride = (width * 3 + 3) & ~3;
-  let w = width;
-  let h = height;
-  if (maxSide > 0 && (w > maxSide || h > maxSide)) {
-    const scale = maxSide / Math.max(w, h);
-    w = Math.max(1, Math.floor(w * scale));
-    h = Math.max(1, Math.floor(h * scale));
-  }
+  const w = size ? size.width : width;
+  const h = size ? size.height : height;
   const out = new Uint8ClampedArray(w * h * 4);
   for (let y = 0; y < h; ++y) {
     const sy = Math.floor((y * height) / h);

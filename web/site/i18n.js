@@ -52,16 +52,17 @@ const texts = {
       StripEn(f),
       `screen area ${f.screenWidth} × ${f.screenHeight}`,
     ].join(' · '),
-    reasons: {
-      1: 'Not a capture: only files ending in .pdb or .bsv can be converted.',
-      2: 'This file is not a handheld screen capture.',
-      3: 'This capture is damaged and cannot be read.',
-      4: 'The picture could not be cut to the screen area.',
-      5: 'The frame could not be drawn.',
-      6: (mb) => `Too large to be a capture (${mb} MB; captures are far smaller than 64 MB).`,
-      7: 'The file could not be read. It may have been moved or deleted.',
-      8: 'The converter ran out of memory on this file.',
-      9: 'The PNG picture could not be made.',
+    kinds: {
+      not_capture_name: 'Not a capture: only files ending in .pdb or .bsv can be converted.',
+      not_capture: 'This file is not a handheld screen capture.',
+      unreadable: 'The file could not be read. It may have been moved or deleted.',
+      too_large: (f) => `Too large to be a capture (${Mb(f.first)} MB; captures are far smaller than ${Mb(f.limit)} MB).`,
+      damaged: 'This capture is damaged and cannot be read.',
+      out_of_memory: 'The converter ran out of memory on this file.',
+      cut: 'The picture could not be cut to the screen area.',
+      frame: 'The frame could not be drawn.',
+      write: 'The picture file could not be made.',
+      usage: 'The converter could not use this setting.',
     },
     detail: (text) => `Details: ${text}`,
     fatal: 'The converter could not start in this browser.',
@@ -116,21 +117,68 @@ const texts = {
       StripJa(f),
       `画面部分 ${f.screenWidth} × ${f.screenHeight}`,
     ].join(' · '),
-    reasons: {
-      1: 'キャプチャではありません。変換できるのは名前が .pdb か .bsv で終わるファイルだけです。',
-      2: 'このファイルは携帯端末の画面キャプチャではありません。',
-      3: 'このキャプチャは壊れていて読み込めません。',
-      4: '画像を画面の部分に切り出せませんでした。',
-      5: '枠を描けませんでした。',
-      6: (mb) => `キャプチャにしては大きすぎます（${mb} MB。キャプチャは 64 MB よりずっと小さいものです）。`,
-      7: 'ファイルを読めませんでした。移動または削除された可能性があります。',
-      8: 'このファイルの変換中にメモリーが足りなくなりました。',
-      9: 'PNG 画像を作れませんでした。',
+    kinds: {
+      not_capture_name: 'キャプチャではありません。変換できるのは名前が .pdb か .bsv で終わるファイルだけです。',
+      not_capture: 'このファイルは携帯端末の画面キャプチャではありません。',
+      unreadable: 'ファイルを読めませんでした。移動または削除された可能性があります。',
+      too_large: (f) => `キャプチャにしては大きすぎます（${Mb(f.first)} MB。キャプチャは ${Mb(f.limit)} MB よりずっと小さいものです）。`,
+      damaged: 'このキャプチャは壊れていて読み込めません。',
+      out_of_memory: 'このファイルの変換中にメモリーが足りなくなりました。',
+      cut: '画像を画面の部分に切り出せませんでした。',
+      frame: '枠を描けませんでした。',
+      write: '画像ファイルを作れませんでした。',
+      usage: 'この設定では変換できませんでした。',
+    },
+    // The core's problems in Japanese; the English words are the core's own.
+    problems: {
+      not_capture_name: '.pdb でも .bsv でもないファイル',
+      not_capture_database: 'キャプチャのデータベースではない',
+      not_capture_stream: 'キャプチャのストリームではない',
+      name_holds_nul: 'ファイル名に NUL バイトがある',
+      no_such_file: 'ファイルがない',
+      is_folder: 'フォルダーである',
+      not_regular_file: '通常のファイルではない',
+      cannot_open: 'ファイルを開けない',
+      cannot_read: 'ファイルを読めない',
+      empty_file: '空のファイル',
+      file_too_large: (v) => `キャプチャにしては大きすぎるファイル: ${v.first} バイト（最大 ${v.limit}）`,
+      database_short: 'データベースがヘッダーより短い',
+      database_too_small: 'データベースがレコードの数に対して小さすぎる',
+      no_data_block: (v) => `レコード ${v.record} に DBLK ブロックがない`,
+      record_missing: (v) => `レコード ${v.record} がレコード一覧にない`,
+      record_too_large: (v) => `レコード ${v.record} がストリームに収まらない`,
+      record_cut_short: (v) => `レコード ${v.record} が途中で切れている`,
+      stream_short: 'ストリームが画像ヘッダーより短い',
+      no_picture_magic: 'BD ヘッダーがない',
+      negative_field: (v) => `${kFieldsJa[v.name] || v.name}が負の値 ${v.first}`,
+      negative_picture_size: (v) => `画像の大きさが負: ${v.first} × ${v.second} ピクセル`,
+      picture_too_wide: (v) => `画像が大きすぎる: ${v.first} × ${v.second} ピクセル（一辺は最大 ${v.limit}）`,
+      picture_too_many_pixels: (v) => `画像が大きすぎる: ${v.first} × ${v.second} ピクセル（全体で最大 ${v.limit}）`,
+      stream_short_for_tiles: (v) => `ストリームが ${v.first} 個のタイルには短すぎる`,
+      tile_beyond_stream: (v) => `タイル ${v.tile} がストリームの外にある`,
+      no_tile_magic: (v) => `タイル ${v.tile} に BH ヘッダーがない`,
+      row_beyond_picture: (v) => `タイル ${v.tile}: 行が画像の外にある`,
+      row_data_beyond_stream: (v) => `タイル ${v.tile}: 行のデータがストリームの外にある`,
+      palette_entry_beyond_stream: (v) => `タイル ${v.tile}: パレットの項目がストリームの外にある`,
+      out_of_memory: (v) => `${kWhatJa[v.name] || v.name}のメモリーが足りない`,
+      no_png_support: 'PNG を書けない',
+      png_empty_picture: 'ピクセルのない画像は PNG にできない',
+      png_encoder: (v) => `PNG: ${v.name}`,
+      module_crashed: (v) => v.name,
     },
     detail: (text) => `詳細: ${text}`,
     fatal: 'このブラウザーでは変換の仕組みを起動できませんでした。',
   },
 };
+
+// The field and buffer names the core's values use, in Japanese.
+const kFieldsJa = {
+  'tile width': 'タイルの幅', 'tile height': 'タイルの高さ', 'tiles across': '横のタイル数',
+  'tiles down': '縦のタイル数', 'palette count': 'パレットの項目数',
+};
+const kWhatJa = { picture: '画像', stream: 'ストリーム', PNG: 'PNG' };
+
+const Mb = (bytes) => (bytes / (1024 * 1024)).toFixed(0);
 
 function StripEn(f) {
   if (f.strip === 0) return 'no writing strip';
@@ -173,7 +221,35 @@ export function T(key, ...values) {
   return typeof text === 'function' ? text(...values) : text;
 }
 
-export function Reason(code, ...values) {
-  const text = texts[language].reasons[code] ?? texts[language].reasons[3];
-  return typeof text === 'function' ? text(...values) : text;
+// What a failure means to the user, by its kind.
+export function FailureText(failure) {
+  const text = texts[language].kinds[failure.kind] ?? texts[language].kinds.damaged;
+  return typeof text === 'function' ? text(failure) : text;
+}
+
+// Kinds whose first text says all there is to say.
+const kPlainKinds = ['not_capture_name', 'not_capture', 'unreadable', 'too_large'];
+
+// The exact problem in the page's language, with the record problem that
+// led to it; empty when the kind's text says it all. English takes the
+// core's own words.
+export function FailureDetail(failure) {
+  if (kPlainKinds.includes(failure.kind)) return '';
+  // A module that crashed left only the browser's words.
+  if (language === 'en') return failure.reason ?? (failure.problem === 'module_crashed' ? failure.name : '');
+  const words = (problem, values) => {
+    const text = texts.ja.problems[problem];
+    return typeof text === 'function' ? text(values) : text || '';
+  };
+  const detail = words(failure.problem, failure);
+  if (!failure.cause || failure.cause === 'none') return detail;
+  return `${detail}（${words(failure.cause, { record: failure.causeRecord })}）`;
+}
+
+// The line velkaron-convert --info prints, in the page's language.
+export function InfoText(f, english) {
+  if (language === 'en') return english || '';
+  return `${f.width} × ${f.height}、${f.bits} ビット/ピクセル、${f.tileWidth} × ${f.tileHeight} のタイル `
+    + `${f.tilesAcross} × ${f.tilesDown} 個、パレット ${f.paletteCount} 項目、${StripJa(f)}、`
+    + `画面部分 ${f.screenWidth} × ${f.screenHeight}`;
 }

@@ -2,7 +2,8 @@
 // cache's name changes with every build of the site.
 const kCache = 'velkaron-@VERSION@';
 const kFiles = [
-  './', 'index.html', 'style.css', 'app.js', 'i18n.js', 'bmp.js', 'worker.js', 'velkaron.js',
+  './', 'index.html', 'style.css', 'app.js', 'i18n.js', 'intake.js', 'list.js', 'options.js', 'pool.js',
+  'preview.js', 'progress.js', 'protocol.js', 'bmp.js', 'worker.js', 'velkaron.js',
   'velkaron.wasm', 'vendor/fflate.js', 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png',
 ];
 

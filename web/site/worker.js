@@ -4,13 +4,11 @@
 // each with its share of the files. One file's failure, even one that
 // brings the module down, never stops the files after it.
 import loadVelkaron from './velkaron.js';
-import { bmpPixels } from './bmp.js';
-
-// Outcome numbers shared with the binding and the page.
-const kReadFailed = 7;
-const kCrashed = 8;
-const kPngFailed = 9;
-const kThumbSide = 64;
+import { bmpPixels, bmpSize } from './bmp.js';
+import {
+  CrashedFailure, FatalMessage, kMessage, kPngFailed, kReadFailed, kThumbSide, limits, ReadyMessage,
+  ResultMessage, SetLimits, ZippedMessage,
+} from './protocol.js';
 // Files are read in groups: one read of many small files costs the
 // browser far less than as many reads.
 const kGroupFiles = 32;
@@ -19,12 +17,27 @@ const kGroupsAhead = 2;
 
 let core = null;
 let queue = [];
-let generation = 0;
+let round = 0;
 let running = false;
 
 async function Core() {
-  if (!core) core = await loadVelkaron();
+  if (!core) {
+    core = await loadVelkaron();
+    SetLimits(JSON.parse(core.UTF8ToString(core._velkaron_protocol())));
+  }
   return core;
+}
+
+// The core's failure of its last call.
+function Failure(m) {
+  return JSON.parse(m.UTF8ToString(m._velkaron_failure()));
+}
+
+// The thumbnail's size: the picture fitted into the thumbnail's box by the
+// core, at least a pixel a side.
+function ThumbSize(m, { width, height }) {
+  const fit = new Int32Array(m.HEAP32.buffer, m._velkaron_fit(width, height, kThumbSide, kThumbSide), 2);
+  return { width: width > 0 ? Math.max(1, fit[0]) : 0, height: height > 0 ? Math.max(1, fit[1]) : 0 };
 }
 
 // Copies a string into the module's memory; the caller frees it.
@@ -35,29 +48,32 @@ function CString(m, text) {
   return pointer;
 }
 
+// The browser encodes PNG itself, so the core always makes the BMP; the
+// file's name comes from the core in the chosen format.
 function Convert(m, bytes, name, options) {
   const data = m._malloc(Math.max(1, bytes.length));
-  if (data === 0) return { code: kCrashed };
+  if (data === 0) return { failure: CrashedFailure('out of memory') };
   const cname = CString(m, name);
   try {
     m.HEAPU8.set(bytes, data);
-    let code = m._velkaron_describe(data, bytes.length, cname);
-    if (code !== 0) return { code, detail: m.UTF8ToString(m._velkaron_reason()) };
-    const f = new Int32Array(m.HEAP32.buffer, m._velkaron_facts(), 9);
+    if (m._velkaron_describe(data, bytes.length, cname) !== 0) return { failure: Failure(m) };
+    const f = new Int32Array(m.HEAP32.buffer, m._velkaron_facts(), 12);
     const facts = {
-      width: f[0], height: f[1], bits: f[2], strip: f[3], layout: f[4],
-      screenWidth: f[5], screenHeight: f[6], tilesAcross: f[7], tilesDown: f[8],
+      width: f[0], height: f[1], bits: f[2], strip: f[3], layout: f[4], screenWidth: f[5],
+      screenHeight: f[6], tilesAcross: f[7], tilesDown: f[8], tileWidth: f[9], tileHeight: f[10],
+      paletteCount: f[11],
     };
     const info = m.UTF8ToString(m._velkaron_facts_text());
-    code = m._velkaron_convert(data, bytes.length, cname, options.screenOnly ? 1 : 0,
+    const converted = m._velkaron_convert(data, bytes.length, cname, options.screenOnly ? 1 : 0,
       { none: 0, inside: 1, around: 2 }[options.frame] ?? 0,
-      parseInt(options.frameColor.slice(1), 16) >>> 0);
-    if (code !== 0) return { code, detail: m.UTF8ToString(m._velkaron_reason()), facts, info };
+      parseInt(options.frameColor.slice(1), 16) >>> 0, 0);
+    if (converted !== 0) return { failure: Failure(m), facts, info };
     // A copy: the module's memory may move before the compression has
     // read it.
     const bmp = m.HEAPU8.slice(m._velkaron_output(), m._velkaron_output() + m._velkaron_output_size());
-    const outName = m.UTF8ToString(m._velkaron_output_name(cname));
-    return { code: 0, facts, info, bmp, outName };
+    const outName = m.UTF8ToString(m._velkaron_output_name(cname, options.format === 'png' ? 1 : 0));
+    const thumbSize = ThumbSize(m, bmpSize(bmp));
+    return { facts, info, bmp, outName, thumbSize };
   } finally {
     m._free(data);
     m._free(cname);
@@ -78,7 +94,7 @@ async function Run(job, reading, options) {
   try {
     bytes = await reading;
   } catch {
-    return { code: kReadFailed };
+    return { failure: kReadFailed };
   }
   let result;
   try {
@@ -87,30 +103,34 @@ async function Run(job, reading, options) {
     // The module aborted (out of memory, say): start a fresh one for the
     // next file.
     core = null;
-    return { code: kCrashed, detail: String(error && error.message || error) };
+    return { failure: CrashedFailure(error && error.message || error) };
   }
-  if (result.code !== 0) return result;
-  const thumb = bmpPixels(result.bmp, kThumbSide);
+  if (result.failure) return result;
+  const thumb = bmpPixels(result.bmp, result.thumbSize);
   // A BMP goes to the page deflated, as the ZIP keeps it (a thousand
   // BMPs would fill the page's memory); a PNG as the encoder's blob and
   // its bytes.
-  const answer = { code: 0, facts: result.facts, info: result.info, outName: result.outName, thumb };
+  const answer = { facts: result.facts, info: result.info, outName: result.outName, thumb };
   if (options.format === 'png') {
     try {
       answer.blob = await PngOf(result.bmp);
       answer.packed = { bytes: new Uint8Array(await answer.blob.arrayBuffer()) };
     } catch {
-      return { code: kPngFailed, facts: result.facts, info: result.info };
+      return { failure: kPngFailed, facts: result.facts, info: result.info };
     }
-    answer.outName = answer.outName.replace(/\.BMP$/, '.PNG');
   } else {
     try {
       answer.packed = await Deflated(result.bmp);
     } catch (error) {
-      return { code: kCrashed, detail: String(error && error.message || error), facts: result.facts, info: result.info };
+      return { failure: CrashedFailure(error && error.message || error), facts: result.facts, info: result.info };
     }
   }
   return answer;
+}
+
+// A file larger than any capture is refused unread, as the core refuses it.
+function TooLarge(file) {
+  return { kind: 'too_large', problem: 'file_too_large', first: file.size, limit: limits.maxFileBytes };
 }
 
 // A BMP deflated for the ZIP by the browser's own zlib, many times faster
@@ -172,7 +192,7 @@ function ReadAhead() {
     let bytes = 0;
     for (; index < queue.length && group.length < kGroupFiles; index += 1) {
       const entry = queue[index];
-      if (entry.reading || entry.gen !== generation) continue;
+      if (entry.reading || entry.round !== round || entry.job.file.size > limits.maxFileBytes) continue;
       if (group.length > 0 && bytes + entry.job.file.size > kGroupBytes) break;
       group.push(entry);
       bytes += entry.job.file.size;
@@ -195,16 +215,19 @@ function ReadAhead() {
 async function Drain() {
   if (running) return;
   running = true;
+  // The limits come with the module; no file is read before them.
+  await Core().catch(() => {});
   while (queue.length > 0) {
     ReadAhead();
-    const { job, options, gen, reading } = queue.shift();
-    if (gen !== generation) continue;
-    const result = await Run(job, reading, options);
-    if (gen !== generation) continue;
+    const { job, options, round: its, reading } = queue.shift();
+    if (its !== round) continue;
+    const result = job.file.size > limits.maxFileBytes ? { failure: TooLarge(job.file) }
+      : await Run(job, reading, options);
+    if (its !== round) continue;
     const transfer = [];
     if (result.thumb) transfer.push(result.thumb.data.buffer);
     if (result.packed) transfer.push((result.packed.deflated || result.packed.bytes).buffer);
-    postMessage({ type: 'result', id: job.id, gen, ...result }, transfer);
+    postMessage(ResultMessage(its, job.id, result), transfer);
   }
   running = false;
 }
@@ -229,7 +252,7 @@ async function MakeZip({ entries, format }) {
       this.ondata(null, this.packed.deflated, true);
     }
   }
-  m._velkaron_names_reset();
+  m._velkaron_names_reset(format === 'png' ? 1 : 0);
   const chunks = [];
   let failed = null;
   const zip = new Zip((error, chunk) => {
@@ -238,9 +261,8 @@ async function MakeZip({ entries, format }) {
   });
   for (const { name, packed } of entries) {
     const cname = CString(m, name);
-    let outName = m.UTF8ToString(m._velkaron_names_next(cname));
+    const outName = m.UTF8ToString(m._velkaron_names_next(cname));
     m._free(cname);
-    if (format === 'png') outName = outName.replace(/\.BMP$/, '.PNG');
     const entry = packed.bytes ? new ZipPassThrough(outName) : new PackedEntry(outName, packed);
     zip.add(entry);
     entry.push(packed.bytes, true);
@@ -252,21 +274,20 @@ async function MakeZip({ entries, format }) {
 
 onmessage = async (event) => {
   const message = event.data;
-  if (message.type === 'convert') {
+  if (message.type === kMessage.convert) {
     if (message.replace) {
-      generation = message.gen;
+      round = message.round;
       queue = [];
     }
-    for (const job of message.jobs) queue.push({ job, options: message.options, gen: generation });
+    for (const job of message.jobs) queue.push({ job, options: message.options, round });
     Drain();
-  } else if (message.type === 'zip') {
+  } else if (message.type === kMessage.zip) {
     try {
-      const blob = await MakeZip(message);
-      postMessage({ type: 'zip', blob });
+      postMessage(ZippedMessage(await MakeZip(message)));
     } catch (error) {
-      postMessage({ type: 'zip', error: String(error) });
+      postMessage(ZippedMessage(null, String(error)));
     }
   }
 };
 
-Core().then(() => postMessage({ type: 'ready' }), (error) => postMessage({ type: 'fatal', error: String(error) }));
+Core().then(() => postMessage(ReadyMessage({ ...limits })), (error) => postMessage(FatalMessage(String(error))));

@@ -18,7 +18,7 @@ const axeSource = readFileSync(new URL('../node_modules/axe-core/axe.min.js', im
 const repo = resolve(import.meta.dirname, '../..');
 const convert = process.env.VELKARON_CONVERT || join(repo, 'build/test/bin/velkaron-convert');
 const makeFixtures = process.env.VELKARON_MAKE_FIXTURES || join(repo, 'build/test/tests/web/velkaron-make-web-fixtures');
-const site = process.env.VELKARON_SITE || join(repo, 'build/web/site');
+const site = process.env.VELKARON_SITE || join(repo, 'build/test/web/site');
 const samples = process.env.VELKARON_SAMPLES || join(repo, 'samples');
 const chromiumPath = process.env.VELKARON_CHROMIUM || '/usr/bin/chromium';
 
@@ -34,7 +34,7 @@ before(async () => {
   execFileSync(makeFixtures, [fx]);
   // Larger than any capture can be; sparse, so it costs no disk.
   writeFileSync(join(fx, 'broken/huge.pdb'), '');
-  truncateSync(join(fx, 'broken/huge.pdb'), 65 * 1024 * 1024);
+  truncateSync(join(fx, 'broken/huge.pdb'), 257 * 1024 * 1024);
   server = await StartServer(site);
   origin = `http://127.0.0.1:${server.address().port}`;
   browser = await chromium.launch({
@@ -324,7 +324,7 @@ test('broken files show their reason and the batch goes on', async () => {
   const session = await Open();
   const { page } = session;
   const reasons = {
-    'huge.pdb': 'Too large to be a capture (65 MB',
+    'huge.pdb': 'Too large to be a capture (257 MB; captures are far smaller than 256 MB).',
     'notes.txt': 'only files ending in .pdb or .bsv',
     'not-capture.pdb': 'not a handheld screen capture',
     'empty.bsv': 'not a handheld screen capture',
@@ -358,10 +358,18 @@ test('Japanese texts for a Japanese browser, a switch to English, and remembered
   await page.setInputFiles('#files', [join(fx, 'broken/not-capture.pdb'), join(fx, 'depths/depth4.PDB')]);
   await Settled(page, 2);
   assert.equal(await Row(page, 'not-capture.pdb').locator('.state').textContent(), 'このファイルは携帯端末の画面キャプチャではありません。');
+  // A damaged capture's reason and its --info line are Japanese as well.
+  await page.setInputFiles('#files', [join(fx, 'broken/truncated.bsv'), join(fx, 'broken/bad-tile.pdb')]);
+  await Settled(page, 4);
+  assert.equal(await Row(page, 'truncated.bsv').locator('.state').textContent(),
+    'このキャプチャは壊れていて読み込めません。 詳細: タイル 2: 行のデータがストリームの外にある');
+  assert.equal(await Row(page, 'bad-tile.pdb').locator('.state').textContent(),
+    'このキャプチャは壊れていて読み込めません。 詳細: タイル 2 に BH ヘッダーがない');
+  assert.match(await Row(page, 'depth4.PDB').locator('.facts').getAttribute('title'), /^240 × 160、4 ビット\/ピクセル、/);
   assert.match(await Row(page, 'depth4.PDB').locator('.facts').textContent(), /240 × 160 · 4 ビット\/ピクセル/);
 
   await SetOptions(page, { screenOnly: true, frame: 'inside', color: '#123456', format: 'png' });
-  await Settled(page, 2);
+  await Settled(page, 4);
   await page.click('#language');
   assert.equal(await page.getAttribute('html', 'lang'), 'en');
   assert.equal(await page.textContent('#add-title'), 'Add captures');

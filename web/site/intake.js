@@ -1,0 +1,88 @@
+// How files come in: the two pickers, and files and folders dropped
+// anywhere on the page. Folders are searched through, subfolders included,
+// for captures' names; files chosen one by one are all taken.
+const kCaptureName = /\.(pdb|bsv)$/i;
+// Names in the order a file manager lists them (numbers by value).
+const byName = new Intl.Collator(undefined, { numeric: true });
+// A dropped folder's captures are listed and converted a share at a time
+// as the browser hands them over.
+const kListShare = 100;
+
+let take = () => {};
+
+// add(files): files to list, in order.
+export function StartIntake(add) {
+  take = add;
+  const $ = (id) => document.getElementById(id);
+  $('files').addEventListener('change', () => FromInput($('files'), false));
+  $('folder').addEventListener('change', () => FromInput($('folder'), true));
+  const overlay = $('drop-overlay');
+  const carriesFiles = (event) => event.dataTransfer && [...event.dataTransfer.types].includes('Files');
+  document.addEventListener('dragover', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+    overlay.hidden = false;
+  });
+  document.addEventListener('dragleave', (event) => {
+    if (!event.relatedTarget) overlay.hidden = true;
+  });
+  document.addEventListener('drop', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    overlay.hidden = true;
+    Dropped(event.dataTransfer);
+  });
+}
+
+function Take(files, fromFolder) {
+  const taken = fromFolder ? files.filter((file) => kCaptureName.test(file.name)) : files;
+  if (taken.length > 0) take(taken);
+}
+
+function FromInput(input, fromFolder) {
+  const files = [...input.files];
+  // A chosen folder's files are listed by their paths, as a dropped one's.
+  if (fromFolder) files.sort((a, b) => byName.compare(a.webkitRelativePath, b.webkitRelativePath));
+  Take(files, fromFolder);
+  input.value = '';
+}
+
+// The entries of the captures in a dropped folder and its subfolders, in
+// name order. A folder that cannot be read to its end gives what was read.
+async function CaptureEntries(directory) {
+  const reader = directory.createReader();
+  const entries = [];
+  try {
+    for (;;) {
+      const more = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+      if (more.length === 0) break;
+      entries.push(...more);
+    }
+  } catch {
+    // Keep what was read.
+  }
+  const found = [];
+  for (const entry of entries.sort((a, b) => byName.compare(a.name, b.name))) {
+    if (entry.isDirectory) found.push(...(await CaptureEntries(entry)));
+    else if (entry.isFile && kCaptureName.test(entry.name)) found.push(entry);
+  }
+  return found;
+}
+
+// Dropped files are listed at once; a dropped folder's captures are asked
+// for a share at a time (one by one, a thousand take seconds).
+async function Dropped(dataTransfer) {
+  // Entries must be taken before the first wait, while the drop lasts.
+  const items = [...dataTransfer.items].filter((item) => item.kind === 'file');
+  const taken = items.map((item) => ({ entry: item.webkitGetAsEntry ? item.webkitGetAsEntry() : null, file: item.getAsFile() }));
+  const folders = taken.filter(({ entry }) => entry && entry.isDirectory).map(({ entry }) => entry);
+  Take(taken.filter(({ entry, file }) => file && !(entry && entry.isDirectory)).map(({ file }) => file), false);
+  const ask = (entry) => new Promise((resolve, reject) => entry.file(resolve, reject)).catch(() => null);
+  for (const folder of folders) {
+    const entries = await CaptureEntries(folder);
+    for (let at = 0; at < entries.length; at += kListShare) {
+      Take((await Promise.all(entries.slice(at, at + kListShare).map(ask))).filter(Boolean), true);
+    }
+  }
+}

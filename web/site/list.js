@@ -1,0 +1,182 @@
+// The list of captures: a row per file with its thumbnail, facts, state and
+// actions, and the file of each ready row.
+import { FailureDetail, FailureText, InfoText, T } from './i18n.js';
+import { inflateSync } from './vendor/fflate.js';
+
+const list = document.getElementById('list');
+export const rows = new Map();
+let nextId = 1;
+let events = { select() {}, remove() {} };
+
+// events: select(id) when a row's name is chosen, remove(id) when its
+// Remove is.
+export function StartList(rowEvents) {
+  events = rowEvents;
+}
+
+export function AddRow(file) {
+  const row = { id: nextId++, file, name: file.name, state: 'pending', selected: false };
+  rows.set(row.id, row);
+  const li = document.createElement('li');
+  li.className = 'capture';
+  li.dataset.name = row.name;
+  li.dataset.id = String(row.id);
+  li.innerHTML = `<canvas class="thumb" width="1" height="1" aria-hidden="true"></canvas>
+    <div class="meta"><button type="button" class="name"></button>
+    <p class="facts"></p><p class="state"></p></div>
+    <div class="row-actions"><button type="button" class="remove"></button></div>`;
+  li.querySelector('.name').textContent = row.name;
+  li.querySelector('.name').addEventListener('click', () => events.select(row.id));
+  li.querySelector('.remove').addEventListener('click', () => events.remove(row.id));
+  row.li = li;
+  list.append(li);
+  RenderRow(row);
+  return row;
+}
+
+export function RenderRow(row) {
+  const li = row.li;
+  li.dataset.state = row.state;
+  li.classList.toggle('selected', row.selected);
+  li.setAttribute('aria-busy', row.state === 'pending' ? 'true' : 'false');
+  const name = li.querySelector('.name');
+  name.setAttribute('aria-label', T('show', row.name));
+  name.setAttribute('aria-pressed', row.selected ? 'true' : 'false');
+  li.querySelector('.facts').textContent = row.facts ? T('facts', row.facts) : '';
+  li.querySelector('.facts').title = row.facts ? InfoText(row.facts, row.info) : '';
+  const state = li.querySelector('.state');
+  if (row.state === 'failed') {
+    state.textContent = FailureText(row.failure);
+    const detail = FailureDetail(row.failure);
+    if (detail) {
+      const span = document.createElement('span');
+      span.className = 'detail';
+      span.textContent = ' ' + T('detail', detail);
+      state.append(span);
+    }
+  } else {
+    state.textContent = row.state === 'ready' ? T('ready') : T('pending');
+  }
+  const remove = li.querySelector('.remove');
+  remove.textContent = T('remove');
+  remove.setAttribute('aria-label', T('removeLabel', row.name));
+  let link = li.querySelector('a.download');
+  if (row.state === 'ready') {
+    if (!link) {
+      link = document.createElement('a');
+      link.className = 'download button';
+      // The picture is inflated when it is first wanted, so a thousand
+      // pictures are not each held from the start; at once, so that the
+      // click itself downloads it.
+      const prepare = () => {
+        if (row.state === 'ready') link.href = OutputUrl(row);
+      };
+      for (const type of ['click', 'auxclick', 'contextmenu']) link.addEventListener(type, prepare);
+      li.querySelector('.row-actions').prepend(link);
+    }
+    link.href = row.url || '#';
+    link.download = row.outName;
+    link.textContent = T('download');
+    link.setAttribute('aria-label', T('downloadLabel', row.outName));
+  } else if (link) {
+    link.remove();
+  }
+}
+
+export function RenderRows() {
+  for (const row of rows.values()) RenderRow(row);
+}
+
+// A thumbnail is drawn when its row comes near the view: drawing a
+// thousand canvases would cost the page a second.
+const thumbsInView = new IntersectionObserver((entries) => {
+  for (const entry of entries) {
+    if (!entry.isIntersecting) continue;
+    thumbsInView.unobserve(entry.target);
+    const row = rows.get(Number(entry.target.dataset.id));
+    if (row && row.thumb) {
+      DrawThumb(row, row.thumb);
+      row.thumb = null;
+    }
+  }
+}, { root: list, rootMargin: '300px' });
+
+function DrawThumb(row, thumb) {
+  const canvas = row.li.querySelector('canvas');
+  canvas.width = thumb.width;
+  canvas.height = thumb.height;
+  canvas.getContext('2d').putImageData(new ImageData(thumb.data, thumb.width, thumb.height), 0, 0);
+}
+
+// The file of a ready capture, as an address: a PNG comes with its row; a
+// BMP is inflated from what the ZIP keeps of it when it is first wanted.
+export function OutputUrl(row) {
+  if (!row.url) {
+    row.blob ||= new Blob([inflateSync(row.packed.deflated)], { type: 'image/bmp' });
+    row.url = URL.createObjectURL(row.blob);
+  }
+  return row.url;
+}
+
+export function ClearOutput(row) {
+  if (row.url) URL.revokeObjectURL(row.url);
+  row.url = null;
+  row.blob = null;
+  row.packed = null;
+}
+
+// A worker's answer for a row.
+export function ShowOutcome(row, outcome) {
+  row.facts = outcome.facts;
+  row.info = outcome.info;
+  if (outcome.failure) {
+    row.state = 'failed';
+    row.failure = outcome.failure;
+  } else {
+    row.state = 'ready';
+    row.blob = outcome.blob || null;
+    row.packed = outcome.packed;
+    row.outName = outcome.outName;
+    row.thumb = outcome.thumb;
+    thumbsInView.observe(row.li);
+  }
+  RenderRow(row);
+}
+
+export function MarkPending(row) {
+  ClearOutput(row);
+  row.state = 'pending';
+  RenderRow(row);
+}
+
+// Takes a row away; the keyboard's focus goes to the next row, else to the
+// list, rather than to the page's top.
+export function RemoveRow(id) {
+  const row = rows.get(id);
+  if (!row) return;
+  const next = row.li.nextElementSibling || row.li.previousElementSibling;
+  ClearOutput(row);
+  thumbsInView.unobserve(row.li);
+  row.li.remove();
+  rows.delete(id);
+  if (next) next.querySelector('.name').focus();
+  else list.focus();
+}
+
+export function RemoveAllRows() {
+  for (const row of rows.values()) ClearOutput(row);
+  rows.clear();
+  thumbsInView.disconnect();
+  list.replaceChildren();
+  list.focus();
+}
+
+export function Counts() {
+  let ready = 0;
+  let failed = 0;
+  for (const row of rows.values()) {
+    if (row.state === 'ready') ready += 1;
+    else if (row.state === 'failed') failed += 1;
+  }
+  return { ready, failed, total: rows.size };
+}

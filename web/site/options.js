@@ -1,0 +1,33 @@
+// The conversion options: read from their controls, remembered by the
+// browser between visits.
+import { CheckedOptions } from './protocol.js';
+
+const kOptionsKey = 'velkaron.options';
+const $ = (id) => document.getElementById(id);
+
+export function ReadOptions() {
+  return CheckedOptions({
+    screenOnly: $('screen-only').checked,
+    frame: $('frame').value,
+    frameColor: $('frame-color').value,
+    format: $('format').value,
+  });
+}
+
+export function RestoreOptions() {
+  let saved = {};
+  try {
+    saved = JSON.parse(localStorage.getItem(kOptionsKey) || '{}');
+  } catch {
+    saved = {};
+  }
+  const options = CheckedOptions(saved);
+  $('screen-only').checked = options.screenOnly;
+  $('frame').value = options.frame;
+  $('frame-color').value = options.frameColor;
+  $('format').value = options.format;
+}
+
+export function RememberOptions(options) {
+  localStorage.setItem(kOptionsKey, JSON.stringify(options));
+}

@@ -1,0 +1,55 @@
+// What the page and its workers say to each other, in one place: the
+// message types and their makers, the options and their defaults, and the
+// failures the page meets outside the core. The core's own failure kinds
+// and problems come from the module by name; its limits are set here by
+// the worker from the module (SetLimits) and never written down twice.
+
+export const kMessage = Object.freeze({
+  convert: 'convert', // page → worker: jobs to convert in a round
+  result: 'result', //   worker → page: one job's outcome
+  zip: 'zip', //         page → worker: the ZIP of the ready files
+  zipped: 'zipped', //   worker → page: the ZIP, or why not
+  ready: 'ready', //     worker → page: the module is loaded
+  fatal: 'fatal', //     worker → page: the module cannot load
+});
+
+// A round is one set of options: results of an older round are dropped.
+export const ConvertMessage = (round, jobs, options, replace) =>
+  ({ type: kMessage.convert, round, jobs, options, replace });
+export const ResultMessage = (round, id, outcome) => ({ type: kMessage.result, round, id, ...outcome });
+export const ZipMessage = (entries, format) => ({ type: kMessage.zip, entries, format });
+export const ZippedMessage = (blob, error) => ({ type: kMessage.zipped, blob, error });
+export const ReadyMessage = (stated) => ({ type: kMessage.ready, limits: stated });
+export const FatalMessage = (error) => ({ type: kMessage.fatal, error });
+
+export const kFrames = Object.freeze(['none', 'inside', 'around']);
+export const kFormats = Object.freeze(['bmp', 'png']);
+export const kDefaultOptions = Object.freeze({ screenOnly: false, frame: 'none', frameColor: '#000000', format: 'bmp' });
+
+// Options as stored or sent, each field checked, the rest the defaults.
+export function CheckedOptions(options) {
+  const o = options || {};
+  return {
+    screenOnly: o.screenOnly === true,
+    frame: kFrames.includes(o.frame) ? o.frame : kDefaultOptions.frame,
+    frameColor: /^#[0-9a-f]{6}$/i.test(o.frameColor || '') ? o.frameColor : kDefaultOptions.frameColor,
+    format: kFormats.includes(o.format) ? o.format : kDefaultOptions.format,
+  };
+}
+
+// Failures that happen in the browser rather than in the core: the same
+// shape as the core's ({ kind, problem, ...values }), with kinds of the
+// core's names where one fits.
+export const kReadFailed = Object.freeze({ kind: 'unreadable', problem: 'browser_read_failed' });
+export const CrashedFailure = (error) => ({ kind: 'out_of_memory', problem: 'module_crashed', name: String(error) });
+export const kPngFailed = Object.freeze({ kind: 'write', problem: 'browser_png_failed' });
+
+// The thumbnails' longer side, and how many files a worker gets at a time.
+export const kThumbSide = 64;
+export const kShare = 32;
+
+// The core's limits, as the module states them.
+export const limits = { maxFileBytes: Infinity };
+export function SetLimits(stated) {
+  Object.assign(limits, stated);
+}
