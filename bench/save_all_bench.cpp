@@ -96,7 +96,7 @@ void BM_WindowSaveAll(benchmark::State& state) {
   QuietUi ui;
   const fs::path app = g_root / "app";
   fs::create_directories(app);
-  MainForm form(FormStart{.ExecutablePath = (app / "velkaron").string(), .Ui = &ui});
+  MainForm form(FormStart{.executable_path = (app / "velkaron").string(), .ui = &ui});
   QMimeData data;
   QList<QUrl> urls;
   for (const std::string& path : g_captures) urls.push_back(QUrl::fromLocalFile(path.c_str()));

@@ -1,7 +1,10 @@
 #include "cli/convert.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <ostream>
+#include <string_view>
+#include <utility>
 
 #include "cli/command_line.h"
 #include "core/capture/capture_file.h"
@@ -64,6 +67,19 @@ bool ParseColour(const std::string& text, Rgb& colour) {
   return true;
 }
 
+// Sets choice to the value a word names; false for a word of no value.
+template <typename Value>
+bool Choose(const std::string& word,
+            std::initializer_list<std::pair<std::string_view, Value>> values, Value& choice) {
+  for (const auto& [name, value] : values) {
+    if (word == name) {
+      choice = value;
+      return true;
+    }
+  }
+  return false;
+}
+
 Status DescribeCapture(std::ostream& out, const std::string& path) {
   if (Status s = CheckNamedFile(path); !s) return s;
   std::vector<std::uint8_t> stream;
@@ -105,24 +121,18 @@ int ParseCommandLine(const std::vector<std::string>& args, ConvertOptions& optio
         options.output_dir = value;
         return kGoOn;
       case kFormat:
-        if (value == "bmp")
-          options.conversion.format = OutputFormat::kBmp;
-        else if (value == "png")
-          options.conversion.format = OutputFormat::kPng;
-        else
-          return usage("invalid format '" + value + "' (use 'bmp' or 'png')");
-        return kGoOn;
+        return Choose(value, {{"bmp", OutputFormat::kBmp}, {"png", OutputFormat::kPng}},
+                      options.conversion.format)
+                   ? kGoOn
+                   : usage("invalid format '" + value + "' (use 'bmp' or 'png')");
       case kScreenOnly:
         options.conversion.screen_only = true;
         return kGoOn;
       case kFrame:
-        if (value == "inside")
-          options.conversion.frame = FrameMode::kInside;
-        else if (value == "around")
-          options.conversion.frame = FrameMode::kAround;
-        else
-          return usage("invalid frame '" + value + "' (use 'inside' or 'around')");
-        return kGoOn;
+        return Choose(value, {{"inside", FrameMode::kInside}, {"around", FrameMode::kAround}},
+                      options.conversion.frame)
+                   ? kGoOn
+                   : usage("invalid frame '" + value + "' (use 'inside' or 'around')");
       case kFrameColour:
         if (!ParseColour(value, options.conversion.frame_colour)) {
           return usage("invalid colour '" + value + "' (use RRGGBB in hexadecimal)");
@@ -178,9 +188,11 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
     }
     const FileConversion result = run.Convert(path);
     if (!result.status) {
-      // Past the load the failure is the output's: it names the file.
-      report(path, result.loaded ? result.target + ": " + result.status.reason()
-                                 : result.status.reason());
+      // A failure of the output's steps names the file it was to be.
+      const FailureKind kind = result.status.kind();
+      const bool output =
+          kind == FailureKind::kCut || kind == FailureKind::kFrame || kind == FailureKind::kWrite;
+      report(path, output ? result.target + ": " + result.status.reason() : result.status.reason());
       continue;
     }
     ++done;

@@ -82,21 +82,21 @@ MainForm::MainForm(const FormStart& start)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      ctrl_held_at_start_(start.CtrlHeldAtStart),
-      system_japanese_(start.SystemJapanese),
-      ui_(*start.Ui) {
+      ctrl_held_at_start_(start.ctrl_held_at_start),
+      system_japanese_(start.system_japanese),
+      ui_(*start.ui) {
   BuildControls();
-  app_folder_ = AppFolderOf(start.ExecutablePath);
+  app_folder_ = AppFolderOf(start.executable_path);
   // The settings file beside the program, unless main() chose another
   // place; none for a program at the root.
-  if (!start.SettingsFile.empty())
-    settings_file_ = start.SettingsFile;
+  if (!start.settings_file.empty())
+    settings_file_ = start.settings_file;
   else if (!app_folder_.empty())
     settings_file_ = SettingsFilePath(app_folder_);
   default_output_folder_ =
-      start.DefaultOutputFolder.empty() ? app_folder_ : start.DefaultOutputFolder;
+      start.default_output_folder.empty() ? app_folder_ : start.default_output_folder;
   RunHandler(ui_, [this] { FormCreate(); });
-  if (!start.OpenedFiles.empty()) RunHandler(ui_, [&] { WMDropFiles(start.OpenedFiles); });
+  if (!start.opened_files.empty()) RunHandler(ui_, [&] { WMDropFiles(start.opened_files); });
 }
 
 MainForm::~MainForm() {

@@ -26,16 +26,16 @@ class ShapeBox;
 
 // What the main window is told about its start; tests set it freely.
 struct FormStart {
-  bool CtrlHeldAtStart = false;  // Ctrl was down as the program started
-  bool SystemJapanese = false;   // the system's locale language is Japanese
-  std::string ExecutablePath;    // full path of the running program
-  UiServices* Ui = nullptr;      // beeps and dialogs; must outlive the form
+  bool ctrl_held_at_start = false;  // Ctrl was down as the program started
+  bool system_japanese = false;   // the system's locale language is Japanese
+  std::string executable_path;    // full path of the running program
+  UiServices* ui = nullptr;      // beeps and dialogs; must outlive the form
   // Files named on the command line, listed as if dropped.
-  std::vector<std::string> OpenedFiles;
+  std::vector<std::string> opened_files;
   // Where the settings are kept and the save folder's default; empty for
   // the program's folder.
-  std::string SettingsFile;
-  std::string DefaultOutputFolder;
+  std::string settings_file;
+  std::string default_output_folder;
 };
 
 // The window's state apart from its controls: what the list holds, what

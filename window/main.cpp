@@ -24,13 +24,13 @@ void RunProgram(velkaron::VelkaronApplication& app, velkaron::UiServices& ui,
   const velkaron::SettingsPlace place = velkaron::ChooseSettingsPlace(
       velkaron::GatherSettingsPlaceFacts(velkaron::AppFolderOf(executable)));
   velkaron::MainForm main_form({
-      .CtrlHeldAtStart = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier),
-      .SystemJapanese = QLocale::system().language() == QLocale::Japanese,
-      .ExecutablePath = executable,
-      .Ui = &ui,
-      .OpenedFiles = std::move(opened_files),
-      .SettingsFile = place.SettingsFile,
-      .DefaultOutputFolder = place.DefaultOutputFolder,
+      .ctrl_held_at_start = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier),
+      .system_japanese = QLocale::system().language() == QLocale::Japanese,
+      .executable_path = executable,
+      .ui = &ui,
+      .opened_files = std::move(opened_files),
+      .settings_file = place.settings_file,
+      .default_output_folder = place.default_output_folder,
   });
   main_form.show();
   app.exec();

@@ -1,8 +1,23 @@
+#include <utility>
+
 #include "core/settings/settings_file.h"
 #include "core/settings/settings_place.h"
 #include "window/form.h"
 
 namespace velkaron {
+
+namespace {
+
+// The option boxes as the settings keep them and as the state does.
+constexpr std::pair<bool StoredSettings::*, bool FormState::*> kOptionBoxes[] = {
+    {&StoredSettings::draw_frame, &FormState::draw_frame},
+    {&StoredSettings::frame_within, &FormState::frame_within},
+    {&StoredSettings::screen_only, &FormState::screen_only},
+    {&StoredSettings::clear_after_save, &FormState::clear_after_save},
+    {&StoredSettings::delete_after_save, &FormState::delete_after_save},
+};
+
+}  // namespace
 
 void MainForm::LoadSettings() {
   // Without a settings file (a program at the root) the defaults are taken,
@@ -15,12 +30,8 @@ void MainForm::LoadSettings() {
   const auto count = static_cast<std::int32_t>(s.collection_folders.size());
   state_.collection_index = s.shown_folder >= 0 && s.shown_folder < count ? s.shown_folder : -1;
   if (count > 0 && state_.collection_index < 0) state_.collection_index = 0;
-  state_.draw_frame = s.draw_frame;
-  state_.frame_within = s.frame_within;
-  state_.screen_only = s.screen_only;
+  for (const auto& [stored, kept] : kOptionBoxes) state_.*kept = s.*stored;
   state_.frame_colour = ColourOfValue(s.frame_colour);
-  state_.clear_after_save = s.clear_after_save;
-  state_.delete_after_save = s.delete_after_save;
   SetOutputFolder(s.output_folder);
   ShowOptions();
   ShowCollectionFolders();
@@ -33,12 +44,8 @@ void MainForm::SaveSettings() {
   s.output_folder = state_.output_folder;
   s.collection_folders = state_.collection_folders;
   s.shown_folder = state_.collection_index;
-  s.draw_frame = state_.draw_frame;
-  s.frame_within = state_.frame_within;
-  s.screen_only = state_.screen_only;
+  for (const auto& [stored, kept] : kOptionBoxes) s.*stored = state_.*kept;
   s.frame_colour = ValueOfColour(state_.frame_colour);
-  s.clear_after_save = state_.clear_after_save;
-  s.delete_after_save = state_.delete_after_save;
 
   // The folder of an installed program's settings may not exist yet.
   (void)MakeSettingsFolder(settings_file_);

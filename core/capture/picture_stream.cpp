@@ -528,16 +528,11 @@ Status DecodePicture(std::span<std::uint8_t> stream, Bitmap& target, std::uint8_
   Bitmap work;
   if (Status s = Bitmap::Make(width, height, work); !s) return s;
 
+  // Every tile header is now known to be in the stream and marked.
   TileDrawer drawer(stream, header);
   std::int64_t tile_index = 0;
   for (std::int64_t i = 0; i < header.TilesDown; ++i) {
     for (std::int64_t j = 0; j < header.TilesAcross; ++j, ++tile_index) {
-      if (p + static_cast<std::int64_t>(kTileHeaderSize) > size) {
-        return Status::Fail(Problem::kTileBeyondStream, Tile(tile_index));
-      }
-      if (!HasMagic(stream.data() + p, 'B', 'H')) {
-        return Status::Fail(Problem::kNoTileMagic, Tile(tile_index));
-      }
       SwapTileHeader(stream.data() + p);
       const TileHeader tile = ReadTileHeader(stream.data() + p);
       drawer.StartTile(p);

@@ -37,13 +37,13 @@ std::string ConfigFolder(std::string_view home, std::string_view config_home) {
 }  // namespace
 
 SettingsPlace ChooseSettingsPlace(const SettingsPlaceFacts& facts) {
-  if (facts.AppFolderWritable) {
-    return {SettingsFilePath(facts.AppFolder), facts.AppFolder};
+  if (facts.app_folder_writable) {
+    return {SettingsFilePath(facts.app_folder), facts.app_folder};
   }
   SettingsPlace place;
-  place.SettingsFile = IncludeTrailingSeparator(ConfigFolder(facts.Home, facts.ConfigHome)) +
+  place.settings_file = IncludeTrailingSeparator(ConfigFolder(facts.home, facts.config_home)) +
                        "velkaron/Velkaron.ini";
-  place.DefaultOutputFolder = !facts.PicturesFolder.empty() ? facts.PicturesFolder : facts.Home;
+  place.default_output_folder = !facts.pictures_folder.empty() ? facts.pictures_folder : facts.home;
   return place;
 }
 
@@ -72,18 +72,18 @@ std::string PicturesFolderOf(std::string_view user_dirs, std::string_view home) 
 
 SettingsPlaceFacts GatherSettingsPlaceFacts(const std::string& app_folder) {
   SettingsPlaceFacts facts;
-  facts.AppFolder = app_folder;
+  facts.app_folder = app_folder;
   // A program at the root has no folder of its own to keep settings in.
-  facts.AppFolderWritable = !app_folder.empty() && access(app_folder.c_str(), W_OK) == 0;
-  facts.Home = Environment("HOME");
-  facts.ConfigHome = Environment("XDG_CONFIG_HOME");
+  facts.app_folder_writable = !app_folder.empty() && access(app_folder.c_str(), W_OK) == 0;
+  facts.home = Environment("HOME");
+  facts.config_home = Environment("XDG_CONFIG_HOME");
   std::ifstream user_dirs(
-      PathFromUtf8(ConfigFolder(facts.Home, facts.ConfigHome) + "/user-dirs.dirs"));
+      PathFromUtf8(ConfigFolder(facts.home, facts.config_home) + "/user-dirs.dirs"));
   if (user_dirs) {
     std::stringstream text;
     text << user_dirs.rdbuf();
-    const std::string pictures = PicturesFolderOf(text.str(), facts.Home);
-    if (DirectoryExists(pictures)) facts.PicturesFolder = pictures;
+    const std::string pictures = PicturesFolderOf(text.str(), facts.home);
+    if (DirectoryExists(pictures)) facts.pictures_folder = pictures;
   }
   return facts;
 }

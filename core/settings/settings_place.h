@@ -13,17 +13,17 @@ namespace velkaron {
 // settings in the user's configuration folder and starts with the user's
 // pictures folder, else the home folder.
 struct SettingsPlace {
-  std::string SettingsFile;         // full path of Velkaron.ini
-  std::string DefaultOutputFolder;  // the save folder when the settings name none
+  std::string settings_file;         // full path of Velkaron.ini
+  std::string default_output_folder;  // the save folder when the settings name none
 };
 
 // What the choice depends on, gathered once at start.
 struct SettingsPlaceFacts {
-  std::string AppFolder;           // the executable's folder
-  bool AppFolderWritable = false;  // the user may create files in it
-  std::string Home;                // $HOME
-  std::string ConfigHome;          // $XDG_CONFIG_HOME as set (may be empty)
-  std::string PicturesFolder;      // XDG_PICTURES_DIR when it names a folder, else empty
+  std::string app_folder;           // the executable's folder
+  bool app_folder_writable = false;  // the user may create files in it
+  std::string home;                // $HOME
+  std::string config_home;          // $XDG_CONFIG_HOME as set (may be empty)
+  std::string pictures_folder;      // XDG_PICTURES_DIR when it names a folder, else empty
 };
 
 SettingsPlace ChooseSettingsPlace(const SettingsPlaceFacts& facts);

@@ -37,9 +37,9 @@ TEST(ChooseSettingsPlace, BesideAWritableProgramElseInTheUsersFolders) {
   };
   for (const Case& c : cases) {
     const SettingsPlace place = ChooseSettingsPlace(c.facts);
-    EXPECT_EQ(place.SettingsFile, c.settings_file)
-        << c.facts.AppFolder << " " << c.facts.ConfigHome;
-    EXPECT_EQ(place.DefaultOutputFolder, c.output_folder) << c.facts.AppFolder;
+    EXPECT_EQ(place.settings_file, c.settings_file)
+        << c.facts.app_folder << " " << c.facts.config_home;
+    EXPECT_EQ(place.default_output_folder, c.output_folder) << c.facts.app_folder;
   }
 }
 

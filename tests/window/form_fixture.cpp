@@ -28,13 +28,13 @@ MainFormTest::~MainFormTest() {
 }
 
 void MainFormTest::Start(bool system_japanese, bool ctrl_held) {
-  form = std::make_unique<MainForm>(FormStart{.CtrlHeldAtStart = ctrl_held,
-                                              .SystemJapanese = system_japanese,
-                                              .ExecutablePath = executable_path,
-                                              .Ui = &ui,
-                                              .OpenedFiles = opened_files,
-                                              .SettingsFile = settings_file,
-                                              .DefaultOutputFolder = default_output_folder});
+  form = std::make_unique<MainForm>(FormStart{.ctrl_held_at_start = ctrl_held,
+                                              .system_japanese = system_japanese,
+                                              .executable_path = executable_path,
+                                              .ui = &ui,
+                                              .opened_files = opened_files,
+                                              .settings_file = settings_file,
+                                              .default_output_folder = default_output_folder});
   form->show();
 }
 

@@ -136,7 +136,7 @@ TEST_F(SaveAllTest, ReportsTheCountsInTheInterfaceLanguage) {
 
 TEST_F(SaveAllTest, EmptiesTheListBeforeTheReportIsShown) {
   ListWatchingUi watching;
-  form = std::make_unique<MainForm>(FormStart{.ExecutablePath = executable_path, .Ui = &watching});
+  form = std::make_unique<MainForm>(FormStart{.executable_path = executable_path, .ui = &watching});
   watching.list = form->FileListBox;
   form->OutputFolderEdit->setText(QString::fromStdString(folder.string()));
   AddListEntry(WritePdb("a.pdb"), "a.pdb");
