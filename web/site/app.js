@@ -9,7 +9,7 @@ import { ReadOptions, RememberOptions, RestoreOptions } from './options.js';
 import { ConvertJobs, RequestZip, StartPool } from './pool.js';
 import { BatchRunning, EndBatch, Progress, SayStatus, StartBatch, Summarise } from './progress.js';
 import { kMessage } from './protocol.js';
-import { Select, Selected, ShowPreview } from './preview.js';
+import { Select, Selected, ShowPreview, StartPreview } from './preview.js';
 
 const kLanguageKey = 'velkaron.language';
 const $ = (id) => document.getElementById(id);
@@ -27,17 +27,35 @@ function UpdateButtons() {
   $('empty').hidden = rows.size > 0;
 }
 
+// What the user just added comes into view, on a phone too.
+function BringListIntoView() {
+  const head = $('list-title').getBoundingClientRect();
+  if (head.top < 0 || head.top > window.innerHeight * 0.6) $('list-title').scrollIntoView({ block: 'start' });
+}
+
 function AddFiles(files) {
   const jobs = files.map((file) => Job(AddRow(file)));
   StartBatch(jobs.length, false);
   UpdateButtons();
   ConvertJobs(round, jobs, ReadOptions(), false);
+  BringListIntoView();
 }
 
-// Every capture is converted again with the new options.
+// The options that make a file: the colour counts only with a frame.
+const OutputKey = (o) => JSON.stringify([o.screenOnly, o.frame, o.frame === 'none' ? '' : o.frameColor, o.format]);
+let converting = '';
+
+function ShowFrameColour(options) {
+  $('frame-color').disabled = options.frame === 'none';
+}
+
+// Every capture is converted again when the new options change its file.
 function OptionsChanged() {
   const options = ReadOptions();
   RememberOptions(options);
+  ShowFrameColour(options);
+  if (OutputKey(options) === converting) return;
+  converting = OutputKey(options);
   round += 1;
   const jobs = [];
   for (const row of rows.values()) {
@@ -135,7 +153,10 @@ StartPool({
 });
 StartList({ select: Select, remove: Remove });
 StartIntake(AddFiles);
+StartPreview();
 RestoreOptions();
+ShowFrameColour(ReadOptions());
+converting = OutputKey(ReadOptions());
 ApplyLanguage(ChooseLanguage(localStorage.getItem(kLanguageKey), navigator.languages));
 UpdateButtons();
 

@@ -14,6 +14,9 @@ let take = () => {};
 export function StartIntake(add) {
   take = add;
   const $ = (id) => document.getElementById(id);
+  // Real buttons open the hidden choosers, so Enter and Space both work.
+  $('choose-files').addEventListener('click', () => $('files').click());
+  $('choose-folder').addEventListener('click', () => $('folder').click());
   $('files').addEventListener('change', () => FromInput($('files'), false));
   $('folder').addEventListener('change', () => FromInput($('folder'), true));
   const overlay = $('drop-overlay');

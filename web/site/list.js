@@ -60,26 +60,21 @@ export function RenderRow(row) {
   const remove = li.querySelector('.remove');
   remove.textContent = T('remove');
   remove.setAttribute('aria-label', T('removeLabel', row.name));
-  let link = li.querySelector('a.download');
+  let download = li.querySelector('button.download');
   if (row.state === 'ready') {
-    if (!link) {
-      link = document.createElement('a');
-      link.className = 'download button';
-      // The picture is inflated when it is first wanted, so a thousand
-      // pictures are not each held from the start; at once, so that the
-      // click itself downloads it.
-      const prepare = () => {
-        if (row.state === 'ready') link.href = OutputUrl(row);
-      };
-      for (const type of ['click', 'auxclick', 'contextmenu']) link.addEventListener(type, prepare);
-      li.querySelector('.row-actions').prepend(link);
+    if (!download) {
+      download = document.createElement('button');
+      download.type = 'button';
+      download.className = 'download';
+      download.addEventListener('click', () => {
+        if (row.state === 'ready') Save(row);
+      });
+      li.querySelector('.row-actions').prepend(download);
     }
-    link.href = row.url || '#';
-    link.download = row.outName;
-    link.textContent = T('download');
-    link.setAttribute('aria-label', T('downloadLabel', row.outName));
-  } else if (link) {
-    link.remove();
+    download.textContent = T('download');
+    download.setAttribute('aria-label', T('downloadLabel', row.outName));
+  } else if (download) {
+    download.remove();
   }
 }
 
@@ -99,7 +94,7 @@ const thumbsInView = new IntersectionObserver((entries) => {
       row.thumb = null;
     }
   }
-}, { root: list, rootMargin: '300px' });
+}, { rootMargin: '300px' });
 
 function DrawThumb(row, thumb) {
   const canvas = row.li.querySelector('canvas');
@@ -116,6 +111,19 @@ export function OutputUrl(row) {
     row.url = URL.createObjectURL(row.blob);
   }
   return row.url;
+}
+
+// Saves a ready row's file, inside the click that asked for it. The
+// picture is inflated only now, so a thousand pictures are not each held
+// from the start.
+function Save(row) {
+  const link = document.createElement('a');
+  link.href = OutputUrl(row);
+  link.download = row.outName;
+  link.hidden = true;
+  document.body.append(link);
+  link.click();
+  link.remove();
 }
 
 export function ClearOutput(row) {

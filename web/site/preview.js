@@ -1,12 +1,27 @@
-// The preview of the chosen capture, as it will be downloaded.
+// The preview of the chosen capture, as it will be downloaded: whole
+// pixels at the chosen zoom. On a narrow screen it opens over the page,
+// where the user is, and closes with its button or Escape.
 import { FailureText, T } from './i18n.js';
 import { OutputUrl, RenderRow, rows } from './list.js';
 
 const $ = (id) => document.getElementById(id);
+const narrow = window.matchMedia('(max-width: 760px)');
 let selected = null;
 
 export function Selected() {
   return selected;
+}
+
+export function StartPreview() {
+  for (const radio of document.querySelectorAll('input[name=zoom]')) radio.addEventListener('change', Zoom);
+  $('preview-image').addEventListener('load', Zoom);
+  window.addEventListener('resize', Zoom);
+  $('preview-close').addEventListener('click', () => $('preview-dialog').close());
+  // The figure goes back to its place on the page once the dialog closes.
+  $('preview-dialog').addEventListener('close', () => {
+    $('preview-empty').after($('preview-figure'));
+    rows.get(selected)?.li.querySelector('.name').focus();
+  });
 }
 
 export function Select(id) {
@@ -20,6 +35,10 @@ export function Select(id) {
   row.selected = true;
   RenderRow(row);
   ShowPreview();
+  if (narrow.matches && row.state === 'ready' && !$('preview-dialog').open) {
+    $('preview-dialog').append($('preview-figure'));
+    $('preview-dialog').showModal();
+  }
 }
 
 // Shows the chosen row, or what stands in its place.
@@ -29,6 +48,7 @@ export function ShowPreview() {
   const figure = $('preview-figure');
   const image = $('preview-image');
   if (!row || row.state !== 'ready') {
+    if ($('preview-dialog').open) $('preview-dialog').close();
     figure.hidden = true;
     image.removeAttribute('src');
     $('preview-empty').hidden = false;
@@ -43,4 +63,18 @@ export function ShowPreview() {
   image.src = OutputUrl(row);
   figure.hidden = false;
   $('preview-empty').hidden = true;
+}
+
+// Sizes the picture: 1:1 and 2× exactly; "fit" the largest whole multiple
+// that fits the box, or shrunk to fit (and smoothed) when even 1:1 does not.
+function Zoom() {
+  const image = $('preview-image');
+  const width = image.naturalWidth;
+  if (!width) return;
+  const zoom = document.querySelector('input[name=zoom]:checked').value;
+  const room = image.parentElement.clientWidth || width;
+  let scale = Number(zoom);
+  if (zoom === 'fit') scale = width <= room ? Math.floor(room / width) : room / width;
+  image.classList.toggle('shrunk', scale < 1);
+  image.style.width = `${Math.floor(width * scale)}px`;
 }

@@ -98,11 +98,14 @@ function Converted(files, options = {}) {
 async function SetOptions(page, { screenOnly = false, frame = 'none', color = '#000000', format = 'bmp' }) {
   await page.setChecked('#screen-only', screenOnly);
   await page.selectOption('#frame', frame);
-  await page.fill('#frame-color', color);
-  // A colour input may report its change only when it loses focus; without
-  // this the change (and the conversion it starts) would come with the
-  // next click, which then lands on a row being converted again.
-  await page.locator('#frame-color').blur();
+  // Without a frame the colour cannot be chosen.
+  if (frame !== 'none') {
+    await page.fill('#frame-color', color);
+    // A colour input may report its change only when it loses focus;
+    // without this the change (and the conversion it starts) would come
+    // with the next click, which then lands on a row being converted again.
+    await page.locator('#frame-color').blur();
+  }
   await page.selectOption('#format', format);
 }
 
@@ -233,7 +236,7 @@ test('BMP downloads equal velkaron-convert files for every depth, cut and frame'
     const expected = Converted(files, options);
     assert.equal(expected.size, files.length);
     for (const file of files) {
-      const got = await Download(page, () => Row(page, basename(file)).locator('a.download').click());
+      const got = await Download(page, () => Row(page, basename(file)).locator('button.download').click());
       const want = basename(file).replace(/\.[^.]*$/, '.BMP');
       assert.equal(got.name, want);
       assert.ok(got.bytes.equals(expected.get(want)), `${want} with ${JSON.stringify(options)}`);
@@ -250,7 +253,7 @@ test('PNG downloads and the preview show the converted picture', async () => {
   await SetOptions(page, options);
   await page.setInputFiles('#files', [file]);
   await Settled(page, 1);
-  const got = await Download(page, () => Row(page, 'depth8.BSV').locator('a.download').click());
+  const got = await Download(page, () => Row(page, 'depth8.BSV').locator('button.download').click());
   assert.equal(got.name, 'depth8.PNG');
   const want = BmpRgb(Converted([file], options).get('depth8.BMP'));
   const png = PngRgb(got.bytes);
@@ -260,7 +263,8 @@ test('PNG downloads and the preview show the converted picture', async () => {
   await Row(page, 'depth8.BSV').locator('.name').click();
   await page.waitForFunction(() => document.querySelector('#preview-image').naturalWidth > 0);
   const shown = await page.$eval('#preview-image', (image) => [image.naturalWidth, image.naturalHeight, image.width]);
-  assert.deepEqual(shown, [want.width, want.height, want.width]);
+  assert.deepEqual(shown.slice(0, 2), [want.width, want.height]);
+  assert.equal(shown[2] % want.width, 0);  // whole pixels
   await Close(session);
 });
 
@@ -315,7 +319,7 @@ test('files and folders dropped on the page are added', async () => {
   // The file first, then the folder's captures in name order.
   const names = await page.$$eval('.capture', (els) => els.map((el) => el.dataset.name));
   assert.deepEqual(names, ['depth2.bsv', 'X.PDB', 'broken.pdb', 'x.bsv', 'X.pdb', 'cut.PDB']);
-  const got = await Download(page, () => Row(page, 'depth2.bsv').locator('a.download').click());
+  const got = await Download(page, () => Row(page, 'depth2.bsv').locator('button.download').click());
   assert.ok(got.bytes.equals(Converted([join(fx, 'depths/depth2.bsv')]).get('depth2.BMP')));
   await Close(session);
 });
@@ -337,7 +341,7 @@ test('broken files show their reason and the batch goes on', async () => {
   for (const [name, reason] of Object.entries(reasons)) {
     assert.equal(await Row(page, name).getAttribute('data-state'), 'failed', name);
     assert.ok((await Row(page, name).locator('.state').textContent()).includes(reason), name);
-    assert.equal(await Row(page, name).locator('a.download').count(), 0, name);
+    assert.equal(await Row(page, name).locator('button.download').count(), 0, name);
   }
   assert.equal(await Row(page, 'depth16.pdb').getAttribute('data-state'), 'ready');
   assert.match(await page.textContent('#status'), /1 ready, 6 failed/);
@@ -354,7 +358,7 @@ test('Japanese texts for a Japanese browser, a switch to English, and remembered
   const { page } = session;
   assert.equal(await page.getAttribute('html', 'lang'), 'ja');
   assert.equal(await page.textContent('#add-title'), 'キャプチャを追加');
-  assert.equal(await page.textContent('label[for=files]'), 'ファイルを選ぶ…');
+  assert.equal(await page.textContent('#choose-files'), 'ファイルを選ぶ…');
   await page.setInputFiles('#files', [join(fx, 'broken/not-capture.pdb'), join(fx, 'depths/depth4.PDB')]);
   await Settled(page, 2);
   assert.equal(await Row(page, 'not-capture.pdb').locator('.state').textContent(), 'このファイルは携帯端末の画面キャプチャではありません。');
@@ -393,7 +397,7 @@ test('after the first visit the page works offline', async () => {
   const file = join(samples, 'QVL0003.BSV');
   await page.setInputFiles('#files', [file]);
   await Settled(page, 1);
-  const got = await Download(page, () => Row(page, 'QVL0003.BSV').locator('a.download').click());
+  const got = await Download(page, () => Row(page, 'QVL0003.BSV').locator('button.download').click());
   assert.ok(got.bytes.equals(Converted([file]).get('QVL0003.BMP')));
   await Close(session);
 });
@@ -408,12 +412,16 @@ test('the keyboard reaches every control in order and works the list', async () 
     return el.id || el.className || el.tagName;
   });
   const order = [];
-  for (let i = 0; i < 12; ++i) {
+  for (let i = 0; i < 11; ++i) {
     await page.keyboard.press('Tab');
     order.push(await focused());
   }
-  assert.deepEqual(order, ['skip', 'language', 'files', 'folder', 'screen-only', 'frame', 'frame-color', 'format',
-    'download-all', 'remove-all', 'name', 'download button']);
+  // The colour is skipped: without a frame it cannot be chosen.
+  assert.deepEqual(order, ['skip', 'language', 'choose-files', 'choose-folder', 'screen-only', 'frame', 'format',
+    'download-all', 'remove-all', 'name', 'download']);
+  // Space on a row's Download saves its file, as Enter does.
+  const saved = await Download(page, () => page.keyboard.press('Space'));
+  assert.equal(saved.name, 'depth1.BMP');
   // Back to the row's name: Enter shows it; then its Remove takes the row
   // away and the focus goes to the next row.
   await page.keyboard.press('Shift+Tab');
@@ -426,6 +434,110 @@ test('the keyboard reaches every control in order and works the list', async () 
   await page.keyboard.press('Enter');
   assert.deepEqual(await page.$$eval('.capture', (els) => els.map((el) => el.dataset.name)), ['depth2.bsv']);
   assert.equal(await page.evaluate(() => document.activeElement.closest('.capture').dataset.name), 'depth2.bsv');
+  await Close(session);
+});
+
+test('on a phone the list comes into view, a tapped name opens its preview, and captions stay whole', async () => {
+  const session = await Open('ja-JP', { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  const { page } = session;
+  assert.match(await page.title(), /Palm OS/);
+  await page.setInputFiles('#files', [join(samples, 'QVL0001.PDB'), join(samples, 'QVL0003.BSV')]);
+  await Settled(page, 2);
+  const head = await page.evaluate(() => document.getElementById('list-title').getBoundingClientRect().top);
+  assert.ok(head >= 0 && head < 844 * 0.6, `the list's head at ${head}`);
+  // The list grows with the page: no scroll area of its own.
+  assert.equal(await page.evaluate(() => {
+    const list = document.getElementById('list');
+    return getComputedStyle(list).overflowY === 'visible' && list.scrollHeight <= list.clientHeight + 1;
+  }), true);
+  // Every shown button keeps its caption on one line.
+  const broken = await page.$$eval('button', (buttons) => buttons.filter((button) => {
+    if (!button.offsetParent || !button.textContent.trim()) return false;
+    const range = document.createRange();
+    range.selectNodeContents(button);
+    return new Set([...range.getClientRects()].map((rect) => Math.round(rect.top))).size > 1;
+  }).map((button) => button.textContent));
+  assert.deepEqual(broken, []);
+  assert.equal(await page.$eval('#format option[value=bmp]', (option) => option.textContent), 'BMP（24 ビット）');
+  // A tapped name shows its preview where the user is; Escape closes it
+  // and the name has the focus again.
+  await Row(page, 'QVL0001.PDB').locator('.name').tap();
+  await page.waitForFunction(() => document.getElementById('preview-dialog').open
+    && document.querySelector('#preview-image').naturalWidth > 0);
+  const box = await page.locator('#preview-image').boundingBox();
+  assert.ok(box.y >= 0 && box.y + box.height <= 844, `the preview at ${box.y}, ${box.height} high`);
+  await page.keyboard.press('Escape');
+  assert.equal(await page.evaluate(() => document.getElementById('preview-dialog').open), false);
+  assert.equal(await page.evaluate(() => document.activeElement.closest('.capture')?.dataset.name), 'QVL0001.PDB');
+  await Close(session);
+});
+
+// Contrast of two CSS rgb() colours, as WCAG counts it.
+function Contrast(a, b) {
+  const luminance = (css) => {
+    const [r, g, bl] = css.match(/\d+/g).slice(0, 3).map((v) => {
+      const c = Number(v) / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+  };
+  const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (hi + 0.05) / (lo + 0.05);
+}
+
+test('the pickers open from the keyboard, one focus ring that can be seen, and a preview in whole pixels', async () => {
+  const session = await Open();
+  const { page } = session;
+  for (const id of ['choose-files', 'choose-folder']) {
+    for (const key of ['Enter', 'Space']) {
+      await page.focus(`#${id}`);
+      const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press(key)]);
+      assert.equal(chooser.isMultiple(), id === 'choose-files', `${id} ${key}`);
+    }
+  }
+  // Tab to the check box: its ring stands out from the panel, and its
+  // label has none of its own.
+  await page.focus('#choose-folder');
+  await page.keyboard.press('Tab');
+  const ring = await page.evaluate(() => {
+    const box = document.activeElement;
+    const label = document.querySelector('label[for=screen-only]');
+    return { id: box.id, style: getComputedStyle(box).outlineStyle, colour: getComputedStyle(box).outlineColor,
+      label: getComputedStyle(label).outlineStyle };
+  });
+  assert.equal(ring.id, 'screen-only');
+  assert.equal(ring.style, 'solid');
+  assert.equal(ring.label, 'none');
+  assert.ok(Contrast(ring.colour, 'rgb(255, 255, 255)') >= 3, ring.colour);
+  assert.ok(Contrast(ring.colour, 'rgb(242, 245, 247)') >= 3, ring.colour);
+
+  // Without a frame its colour cannot be chosen, and a colour set then
+  // converts nothing again.
+  assert.equal(await page.isDisabled('#frame-color'), true);
+  await page.setInputFiles('#files', [join(fx, 'depths/depth1.pdb')]);
+  await Settled(page, 1);
+  await page.evaluate(() => {
+    const colour = document.getElementById('frame-color');
+    colour.value = '#ff0000';
+    colour.dispatchEvent(new Event('change'));
+  });
+  assert.equal(await Row(page, 'depth1.pdb').getAttribute('data-state'), 'ready');
+  await page.selectOption('#frame', 'inside');
+  assert.equal(await page.isDisabled('#frame-color'), false);
+  await Settled(page, 1);
+
+  // A 160 × 240 picture: "fit" takes the largest whole multiple that fits.
+  await Row(page, 'depth1.pdb').locator('.name').click();
+  await page.waitForFunction(() => document.querySelector('#preview-image').naturalWidth > 0);
+  const shown = async () => page.$eval('#preview-image', (image) => ({
+    width: image.getBoundingClientRect().width, rendering: getComputedStyle(image).imageRendering }));
+  const fit = await shown();
+  assert.equal(fit.rendering, 'pixelated');
+  assert.ok(fit.width >= 320 && fit.width % 160 === 0, `fit at ${fit.width}`);
+  await page.check('input[name=zoom][value="1"]');
+  assert.equal((await shown()).width, 160);
+  await page.check('input[name=zoom][value="2"]');
+  assert.equal((await shown()).width, 320);
   await Close(session);
 });
 
