@@ -170,12 +170,14 @@ const char* velkaron_output_name(const char* source, int png) {
 }
 
 // Same-run names for one ZIP: each call claims and returns the next name of
-// a source, "stem.BMP" or "stem (2).BMP" and so on.
+// a source in its folder ("" for the top), "stem.BMP" or "stem (2).BMP" and
+// so on, the folder in front.
 void velkaron_names_reset(int png) {
   names = RunOutputNames(OutputExtension(FormatOf(png)));
 }
-const char* velkaron_names_next(const char* source) {
-  proposed = names.Propose("", source);
+const char* velkaron_names_next(const char* source, const char* folder) {
+  const std::string within(folder);
+  proposed = names.Propose(within.empty() ? within : within + "/", source);
   names.Claim(proposed);
   return proposed.c_str();
 }

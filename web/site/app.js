@@ -33,8 +33,8 @@ function BringListIntoView() {
   if (head.top < 0 || head.top > window.innerHeight * 0.6) $('list-title').scrollIntoView({ block: 'start' });
 }
 
-function AddFiles(files) {
-  const jobs = files.map((file) => Job(AddRow(file)));
+function AddFiles(items) {
+  const jobs = items.map((item) => Job(AddRow(item)));
   StartBatch(jobs.length, false);
   UpdateButtons();
   ConvertJobs(round, jobs, ReadOptions(), false);
@@ -126,7 +126,7 @@ function Zipped(message) {
 function DownloadAll() {
   const entries = [];
   for (const row of rows.values()) {
-    if (row.state === 'ready') entries.push({ name: row.name, packed: row.packed });
+    if (row.state === 'ready') entries.push({ name: row.name, folder: row.folder, packed: row.packed });
   }
   if (entries.length === 0) return;
   $('download-all').disabled = true;

@@ -10,7 +10,12 @@ const kListShare = 100;
 
 let take = () => {};
 
-// add(files): files to list, in order.
+// The folders between a chosen or dropped folder and a file found in it:
+// "top/a/b/x.pdb" gives "a/b"; a file at the top gives "".
+const FolderWithin = (path) => path.split('/').filter(Boolean).slice(1, -1).join('/');
+
+// add(items): { file, folder } to list, in order; folder is where the file
+// lies within a chosen or dropped folder ("" for a file taken by itself).
 export function StartIntake(add) {
   take = add;
   const $ = (id) => document.getElementById(id);
@@ -38,16 +43,19 @@ export function StartIntake(add) {
   });
 }
 
-function Take(files, fromFolder) {
-  const taken = fromFolder ? files.filter((file) => kCaptureName.test(file.name)) : files;
+function Take(items, fromFolder) {
+  const taken = fromFolder ? items.filter(({ file }) => kCaptureName.test(file.name)) : items;
   if (taken.length > 0) take(taken);
 }
+
+const Alone = (file) => ({ file, folder: '' });
 
 function FromInput(input, fromFolder) {
   const files = [...input.files];
   // A chosen folder's files are listed by their paths, as a dropped one's.
   if (fromFolder) files.sort((a, b) => byName.compare(a.webkitRelativePath, b.webkitRelativePath));
-  Take(files, fromFolder);
+  Take(files.map((file) => (fromFolder ? { file, folder: FolderWithin(file.webkitRelativePath) } : Alone(file))),
+    fromFolder);
   input.value = '';
 }
 
@@ -80,8 +88,10 @@ async function Dropped(dataTransfer) {
   const items = [...dataTransfer.items].filter((item) => item.kind === 'file');
   const taken = items.map((item) => ({ entry: item.webkitGetAsEntry ? item.webkitGetAsEntry() : null, file: item.getAsFile() }));
   const folders = taken.filter(({ entry }) => entry && entry.isDirectory).map(({ entry }) => entry);
-  Take(taken.filter(({ entry, file }) => file && !(entry && entry.isDirectory)).map(({ file }) => file), false);
-  const ask = (entry) => new Promise((resolve, reject) => entry.file(resolve, reject)).catch(() => null);
+  Take(taken.filter(({ entry, file }) => file && !(entry && entry.isDirectory)).map(({ file }) => Alone(file)),
+    false);
+  const ask = (entry) => new Promise((resolve, reject) => entry.file(resolve, reject))
+    .then((file) => ({ file, folder: FolderWithin(entry.fullPath) }), () => null);
   for (const folder of folders) {
     const entries = await CaptureEntries(folder);
     for (let at = 0; at < entries.length; at += kListShare) {

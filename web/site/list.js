@@ -14,8 +14,8 @@ export function StartList(rowEvents) {
   events = rowEvents;
 }
 
-export function AddRow(file) {
-  const row = { id: nextId++, file, name: file.name, state: 'pending', selected: false };
+export function AddRow({ file, folder }) {
+  const row = { id: nextId++, file, folder, name: file.name, state: 'pending', selected: false };
   rows.set(row.id, row);
   const li = document.createElement('li');
   li.className = 'capture';
@@ -25,7 +25,14 @@ export function AddRow(file) {
     <div class="meta"><button type="button" class="name"></button>
     <p class="facts"></p><p class="state"></p></div>
     <div class="row-actions"><button type="button" class="remove"></button></div>`;
-  li.querySelector('.name').textContent = row.name;
+  // Captures of the same name in two folders are told apart by their folder.
+  if (row.folder) {
+    const where = document.createElement('span');
+    where.className = 'folder';
+    where.textContent = `${row.folder}/`;
+    li.querySelector('.name').append(where);
+  }
+  li.querySelector('.name').append(row.name);
   li.querySelector('.name').addEventListener('click', () => events.select(row.id));
   li.querySelector('.remove').addEventListener('click', () => events.remove(row.id));
   row.li = li;
@@ -40,7 +47,7 @@ export function RenderRow(row) {
   li.classList.toggle('selected', row.selected);
   li.setAttribute('aria-busy', row.state === 'pending' ? 'true' : 'false');
   const name = li.querySelector('.name');
-  name.setAttribute('aria-label', T('show', row.name));
+  name.setAttribute('aria-label', T('show', row.folder ? `${row.folder}/${row.name}` : row.name));
   name.setAttribute('aria-pressed', row.selected ? 'true' : 'false');
   li.querySelector('.facts').textContent = row.facts ? T('facts', row.facts) : '';
   li.querySelector('.facts').title = row.facts ? InfoText(row.facts, row.info) : '';

@@ -232,9 +232,17 @@ async function Drain() {
   running = false;
 }
 
+// A name every unzip tool takes as one file where it stands: characters
+// that another system refuses or reads as a folder, and a name of dots
+// that climbs out, become "_".
+function SafeEntryName(part) {
+  const safe = part.replace(/[\\:*?"<>|/]/g, '_');
+  return /^\.+$/.test(safe) ? safe.replace(/\./g, '_') : safe;
+}
+
 // The ZIP of the ready captures, named as one converter run names its
-// files, from what the page keeps of each. PNG files are stored as they
-// are. The ZIP library is loaded when first needed.
+// files within each folder, in the folders they were found in, from what
+// the page keeps of each. PNG files are stored as they are. The ZIP library is loaded when first needed.
 async function MakeZip({ entries, format }) {
   const m = await Core();
   const { Zip, ZipPassThrough } = await import('./vendor/fflate.js');
@@ -259,10 +267,12 @@ async function MakeZip({ entries, format }) {
     if (error) failed = error;
     else chunks.push(chunk);
   });
-  for (const { name, packed } of entries) {
-    const cname = CString(m, name);
-    const outName = m.UTF8ToString(m._velkaron_names_next(cname));
+  for (const { name, folder, packed } of entries) {
+    const cname = CString(m, SafeEntryName(name));
+    const cfolder = CString(m, folder.split('/').map(SafeEntryName).join('/'));
+    const outName = m.UTF8ToString(m._velkaron_names_next(cname, cfolder));
     m._free(cname);
+    m._free(cfolder);
     const entry = packed.bytes ? new ZipPassThrough(outName) : new PackedEntry(outName, packed);
     zip.add(entry);
     entry.push(packed.bytes, true);

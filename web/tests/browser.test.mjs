@@ -303,6 +303,36 @@ test('a chosen folder is searched through and only captures are taken', async ()
   // In the order of their paths, as a file manager lists them.
   const rows = await page.$$eval('.capture', (els) => els.map((el) => `${el.dataset.name} ${el.dataset.state}`));
   assert.deepEqual(rows, ['X.PDB ready', 'broken.pdb failed', 'x.bsv ready', 'X.pdb ready', 'cut.PDB failed']);
+  // Each row shows its folder within the chosen one; the ZIP keeps them.
+  const names = await page.$$eval('.capture .name', (els) => els.map((el) => el.textContent));
+  assert.deepEqual(names, ['a/X.PDB', 'b/broken.pdb', 'b/deeper/x.bsv', 'b/X.pdb', 'cut.PDB']);
+  const entries = Unzipped((await Download(page, () => page.click('#download-all'))).bytes);
+  assert.deepEqual(Object.keys(entries), ['a/X.BMP', 'b/deeper/x.BMP', 'b/X.BMP']);
+  for (const [name, bytes] of Object.entries(entries)) {
+    const source = { 'a/X.BMP': 'a/X.PDB', 'b/deeper/x.BMP': 'b/deeper/x.bsv', 'b/X.BMP': 'b/X.pdb' }[name];
+    const file = join(fx, 'tree', source);
+    assert.ok(Buffer.from(bytes).equals(Converted([file]).get(basename(name))), name);
+  }
+  await Close(session);
+});
+
+test('ZIP entry names hold nothing another system refuses', async () => {
+  const session = await Open();
+  const { page } = session;
+  const odd = join(work, 'odd');
+  execFileSync('mkdir', ['-p', odd]);
+  const names = ['back\\slash.pdb', 'what?.pdb', 'a:b*c.pdb', 'q"<>|.pdb'];
+  for (const name of names) writeFileSync(join(odd, name), readFileSync(join(fx, 'depths/depth1.pdb')));
+  await page.setInputFiles('#files', names.map((name) => join(odd, name)));
+  await Settled(page, names.length);
+  const zip = await Download(page, () => page.click('#download-all'));
+  const entries = Unzipped(zip.bytes);
+  assert.deepEqual(Object.keys(entries), ['back_slash.BMP', 'what_.BMP', 'a_b_c.BMP', 'q____.BMP']);
+  // Info-ZIP's unzip, as a user runs it, puts every file where its name says.
+  const out = join(work, 'unzipped');
+  writeFileSync(join(work, 'odd.zip'), zip.bytes);
+  execFileSync('unzip', ['-q', '-o', join(work, 'odd.zip'), '-d', out]);
+  assert.deepEqual(readdirSync(out).sort(), ['a_b_c.BMP', 'back_slash.BMP', 'q____.BMP', 'what_.BMP']);
   await Close(session);
 });
 
