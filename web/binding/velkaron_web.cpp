@@ -14,6 +14,7 @@
 #include "core/capture/picture_stream.h"
 #include "core/export/conversion.h"
 #include "core/export/output_names.h"
+#include "core/export/thumbnail.h"
 #include "core/types/bitmap.h"
 
 using namespace velkaron;
@@ -25,6 +26,9 @@ std::string facts_text;
 std::string protocol;
 std::int32_t facts[12];
 std::vector<std::uint8_t> output;
+Capture converted;  // the last capture converted, cut as asked
+std::vector<std::uint8_t> thumbnail;
+std::int32_t thumbnail_size[2];
 RunOutputNames names;
 std::string proposed;
 
@@ -123,8 +127,8 @@ const char* velkaron_facts_text() {
 }
 
 // Converts a checked capture to its file. frame: 0 none, 1 inside,
-// 2 around; colour is 0xRRGGBB; png: 0 for BMP, 1 for PNG. 0 when
-// converted, else see velkaron_failure.
+// 2 around; colour is 0xRRGGBB; png: 0 for BMP, 1 for PNG (in the module
+// that writes PNG). 0 when converted, else see velkaron_failure.
 int velkaron_convert(const std::uint8_t* bytes, std::uint32_t size, const char* name,
                      int screen_only, int frame, std::uint32_t colour, int png) {
   failure.clear();
@@ -139,9 +143,9 @@ int velkaron_convert(const std::uint8_t* bytes, std::uint32_t size, const char* 
       Rgb{static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
           static_cast<std::uint8_t>(colour)};
   options.format = FormatOf(png);
-  MemoryConversion result = ConvertCaptureBytes(Bytes(bytes, size), name, options);
-  if (!result.status) return Fail(result.status);
-  output = std::move(result.file);
+  converted = Capture{};
+  if (Status s = LoadCaptureBytes(Bytes(bytes, size), name, converted); !s) return Fail(s);
+  if (Status s = ConvertCapture(converted, options, output); !s) return Fail(s);
   return 0;
 }
 const std::uint8_t* velkaron_output() {
@@ -151,15 +155,27 @@ std::uint32_t velkaron_output_size() {
   return static_cast<std::uint32_t>(output.size());
 }
 
-// The size a picture of width x height takes in a box (the thumbnails'),
-// as width and height.
-const std::int32_t* velkaron_fit(std::int32_t width, std::int32_t height, std::int32_t box_width,
-                                 std::int32_t box_height) {
-  static std::int32_t fitted[2];
-  const PixelSize fit = FitIntoBox({width, height}, {box_width, box_height});
-  fitted[0] = static_cast<std::int32_t>(fit.width);
-  fitted[1] = static_cast<std::int32_t>(fit.height);
-  return fitted;
+// The thumbnail of the last converted capture (cut as asked, unframed),
+// at most max_side on its longer side: RGBA rows, top row first. Its width
+// and height follow from velkaron_thumbnail_size.
+const std::uint8_t* velkaron_thumbnail(std::int32_t max_side) {
+  Bitmap shrunk;
+  thumbnail.clear();
+  thumbnail_size[0] = thumbnail_size[1] = 0;
+  if (!ShrinkToFit(converted.picture, max_side, shrunk)) return thumbnail.data();
+  thumbnail_size[0] = shrunk.Width();
+  thumbnail_size[1] = shrunk.Height();
+  thumbnail.reserve(static_cast<std::size_t>(shrunk.Width()) * shrunk.Height() * 4);
+  for (std::int32_t y = 0; y < shrunk.Height(); ++y) {
+    const std::uint8_t* bgr = shrunk.ScanLine(y);
+    for (std::int32_t x = 0; x < shrunk.Width(); ++x, bgr += 3) {
+      thumbnail.insert(thumbnail.end(), {bgr[2], bgr[1], bgr[0], 255});
+    }
+  }
+  return thumbnail.data();
+}
+const std::int32_t* velkaron_thumbnail_size() {
+  return thumbnail_size;
 }
 
 // The name of one capture's file by itself, "stem.BMP" or "stem.PNG"; the

@@ -42,7 +42,6 @@ export function CheckedOptions(options) {
 // core's names where one fits.
 export const kReadFailed = Object.freeze({ kind: 'unreadable', problem: 'browser_read_failed' });
 export const CrashedFailure = (error) => ({ kind: 'out_of_memory', problem: 'module_crashed', name: String(error) });
-export const kPngFailed = Object.freeze({ kind: 'write', problem: 'browser_png_failed' });
 
 // The thumbnails' longer side, and how many files a worker gets at a time.
 export const kThumbSide = 64;

@@ -3,7 +3,7 @@
 const kCache = 'velkaron-@VERSION@';
 const kFiles = [
   './', 'index.html', 'style.css', 'app.js', 'i18n.js', 'intake.js', 'list.js', 'options.js', 'pool.js',
-  'preview.js', 'progress.js', 'protocol.js', 'bmp.js', 'worker.js', 'velkaron.js',
+  'preview.js', 'progress.js', 'protocol.js', 'worker.js', 'velkaron.js',
   'velkaron.wasm', 'vendor/fflate.js', 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png',
 ];
 
@@ -17,11 +17,17 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
-// The cached copy first, the network only for what is not cached.
+// The cached copy first, the network only for what is not cached; what
+// comes from the network then is kept too (the PNG module, fetched the
+// first time PNG is chosen rather than with the page).
 self.addEventListener('fetch', (event) => {
   const url = new URL(event.request.url);
   if (event.request.method !== 'GET' || url.origin !== self.location.origin) return;
-  event.respondWith(caches.open(kCache)
-    .then((cache) => cache.match(event.request, { ignoreSearch: true }))
-    .then((hit) => hit || fetch(event.request)));
+  event.respondWith(caches.open(kCache).then(async (cache) => {
+    const hit = await cache.match(event.request, { ignoreSearch: true });
+    if (hit) return hit;
+    const response = await fetch(event.request);
+    if (response.ok) cache.put(event.request, response.clone());
+    return response;
+  }));
 });

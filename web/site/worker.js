@@ -1,12 +1,12 @@
 // Converts captures off the page's thread: the core (WebAssembly) checks,
-// describes and converts each file; PNG goes through the browser's encoder;
-// the ZIP through fflate. The page may run several of these side by side,
+// describes and converts each file and makes its thumbnail; a second module
+// of the core, loaded when PNG is first chosen, writes PNG; the ZIP goes
+// through fflate. The page may run several of these side by side,
 // each with its share of the files. One file's failure, even one that
 // brings the module down, never stops the files after it.
 import loadVelkaron from './velkaron.js';
-import { bmpPixels, bmpSize } from './bmp.js';
 import {
-  CrashedFailure, FatalMessage, kMessage, kPngFailed, kReadFailed, kThumbSide, limits, ReadyMessage,
+  CrashedFailure, FatalMessage, kMessage, kReadFailed, kThumbSide, limits, ReadyMessage,
   ResultMessage, SetLimits, ZippedMessage,
 } from './protocol.js';
 // Files are read in groups: one read of many small files costs the
@@ -16,6 +16,7 @@ const kGroupBytes = 16 * 1024 * 1024;
 const kGroupsAhead = 2;
 
 let core = null;
+let pngCore = null;
 let queue = [];
 let round = 0;
 let running = false;
@@ -28,16 +29,27 @@ async function Core() {
   return core;
 }
 
+// The module that writes PNG, loaded the first time it is wanted.
+async function PngCore() {
+  if (!pngCore) {
+    const { default: loadVelkaronPng } = await import('./velkaron-png.js');
+    pngCore = await loadVelkaronPng();
+  }
+  return pngCore;
+}
+
 // The core's failure of its last call.
 function Failure(m) {
   return JSON.parse(m.UTF8ToString(m._velkaron_failure()));
 }
 
-// The thumbnail's size: the picture fitted into the thumbnail's box by the
-// core, at least a pixel a side.
-function ThumbSize(m, { width, height }) {
-  const fit = new Int32Array(m.HEAP32.buffer, m._velkaron_fit(width, height, kThumbSide, kThumbSide), 2);
-  return { width: width > 0 ? Math.max(1, fit[0]) : 0, height: height > 0 ? Math.max(1, fit[1]) : 0 };
+// The core's thumbnail of the capture it converted last, as ImageData's
+// parts.
+function Thumbnail(m) {
+  const pixels = m._velkaron_thumbnail(kThumbSide);
+  const [width, height] = new Int32Array(m.HEAP32.buffer, m._velkaron_thumbnail_size(), 2);
+  const data = new Uint8ClampedArray(m.HEAPU8.slice(pixels, pixels + width * height * 4).buffer);
+  return { width, height, data };
 }
 
 // Copies a string into the module's memory; the caller frees it.
@@ -48,12 +60,13 @@ function CString(m, text) {
   return pointer;
 }
 
-// The browser encodes PNG itself, so the core always makes the BMP; the
-// file's name comes from the core in the chosen format.
+// One capture through the core: its facts, then its file in the chosen
+// format and its thumbnail.
 function Convert(m, bytes, name, options) {
   const data = m._malloc(Math.max(1, bytes.length));
   if (data === 0) return { failure: CrashedFailure('out of memory') };
   const cname = CString(m, name);
+  const png = options.format === 'png' ? 1 : 0;
   try {
     m.HEAPU8.set(bytes, data);
     if (m._velkaron_describe(data, bytes.length, cname) !== 0) return { failure: Failure(m) };
@@ -66,27 +79,17 @@ function Convert(m, bytes, name, options) {
     const info = m.UTF8ToString(m._velkaron_facts_text());
     const converted = m._velkaron_convert(data, bytes.length, cname, options.screenOnly ? 1 : 0,
       { none: 0, inside: 1, around: 2 }[options.frame] ?? 0,
-      parseInt(options.frameColor.slice(1), 16) >>> 0, 0);
+      parseInt(options.frameColor.slice(1), 16) >>> 0, png);
     if (converted !== 0) return { failure: Failure(m), facts, info };
     // A copy: the module's memory may move before the compression has
     // read it.
-    const bmp = m.HEAPU8.slice(m._velkaron_output(), m._velkaron_output() + m._velkaron_output_size());
-    const outName = m.UTF8ToString(m._velkaron_output_name(cname, options.format === 'png' ? 1 : 0));
-    const thumbSize = ThumbSize(m, bmpSize(bmp));
-    return { facts, info, bmp, outName, thumbSize };
+    const file = m.HEAPU8.slice(m._velkaron_output(), m._velkaron_output() + m._velkaron_output_size());
+    const outName = m.UTF8ToString(m._velkaron_output_name(cname, png));
+    return { facts, info, file, outName, thumb: Thumbnail(m) };
   } finally {
     m._free(data);
     m._free(cname);
   }
-}
-
-async function PngOf(bmp) {
-  const { width, height, data } = bmpPixels(bmp);
-  const canvas = new OffscreenCanvas(Math.max(1, width), Math.max(1, height));
-  if (width > 0 && height > 0) {
-    canvas.getContext('2d').putImageData(new ImageData(data, width, height), 0, 0);
-  }
-  return canvas.convertToBlob({ type: 'image/png' });
 }
 
 async function Run(job, reading, options) {
@@ -96,34 +99,30 @@ async function Run(job, reading, options) {
   } catch {
     return { failure: kReadFailed };
   }
+  const png = options.format === 'png';
   let result;
   try {
-    result = Convert(await Core(), bytes, job.name, options);
+    result = Convert(png ? await PngCore() : await Core(), bytes, job.name, options);
   } catch (error) {
     // The module aborted (out of memory, say): start a fresh one for the
     // next file.
-    core = null;
+    if (png) pngCore = null;
+    else core = null;
     return { failure: CrashedFailure(error && error.message || error) };
   }
   if (result.failure) return result;
-  const thumb = bmpPixels(result.bmp, result.thumbSize);
   // A BMP goes to the page deflated, as the ZIP keeps it (a thousand
-  // BMPs would fill the page's memory); a PNG as the encoder's blob and
-  // its bytes.
-  const answer = { facts: result.facts, info: result.info, outName: result.outName, thumb };
-  if (options.format === 'png') {
-    try {
-      answer.blob = await PngOf(result.bmp);
-      answer.packed = { bytes: new Uint8Array(await answer.blob.arrayBuffer()) };
-    } catch {
-      return { failure: kPngFailed, facts: result.facts, info: result.info };
-    }
-  } else {
-    try {
-      answer.packed = await Deflated(result.bmp);
-    } catch (error) {
-      return { failure: CrashedFailure(error && error.message || error), facts: result.facts, info: result.info };
-    }
+  // BMPs would fill the page's memory); a PNG as it is, already deflated.
+  const answer = { facts: result.facts, info: result.info, outName: result.outName, thumb: result.thumb };
+  if (png) {
+    answer.blob = new Blob([result.file], { type: 'image/png' });
+    answer.packed = { bytes: result.file };
+    return answer;
+  }
+  try {
+    answer.packed = await Deflated(result.file);
+  } catch (error) {
+    return { failure: CrashedFailure(error && error.message || error), facts: result.facts, info: result.info };
   }
   return answer;
 }

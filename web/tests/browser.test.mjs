@@ -89,6 +89,7 @@ function Converted(files, options = {}) {
   if (options.screenOnly) args.push('--screen-only');
   if (options.frame && options.frame !== 'none') args.push(`--frame=${options.frame}`);
   if (options.color) args.push(`--frame-color=${options.color.slice(1)}`);
+  if (options.format === 'png') args.push('--format=png');
   spawnSync(convert, [...args, ...files]);
   const written = new Map();
   for (const name of readdirSync(out)) written.set(name, readFileSync(join(out, name)));
@@ -245,9 +246,17 @@ test('BMP downloads equal velkaron-convert files for every depth, cut and frame'
   await Close(session);
 });
 
-test('PNG downloads and the preview show the converted picture', async () => {
+test('PNG downloads are RGB files like the converter\'s, from a module loaded only for PNG', async () => {
   const session = await Open();
   const { page } = session;
+  // The page's first load: the PNG module is not among it, and it is small.
+  const loaded = await page.evaluate(() => performance.getEntriesByType('resource')
+    .map((entry) => ({ name: entry.name, size: entry.encodedBodySize })));
+  assert.equal(loaded.some(({ name }) => name.includes('velkaron-png')), false);
+  const weight = (await page.evaluate(() => performance.getEntriesByType('navigation')[0].encodedBodySize))
+    + loaded.reduce((sum, { size }) => sum + size, 0);
+  assert.ok(weight < 300 * 1024, `first load ${weight} bytes`);
+
   const file = join(fx, 'depths/depth8.BSV');
   const options = { screenOnly: true, frame: 'around', color: '#c02040', format: 'png' };
   await SetOptions(page, options);
@@ -255,7 +264,7 @@ test('PNG downloads and the preview show the converted picture', async () => {
   await Settled(page, 1);
   const got = await Download(page, () => Row(page, 'depth8.BSV').locator('button.download').click());
   assert.equal(got.name, 'depth8.PNG');
-  const want = BmpRgb(Converted([file], options).get('depth8.BMP'));
+  const want = BmpRgb(Converted([file], { ...options, format: 'bmp' }).get('depth8.BMP'));
   const png = PngRgb(got.bytes);
   assert.deepEqual([png.width, png.height], [want.width, want.height]);
   assert.ok(png.rgb.equals(want.rgb));
@@ -265,6 +274,21 @@ test('PNG downloads and the preview show the converted picture', async () => {
   const shown = await page.$eval('#preview-image', (image) => [image.naturalWidth, image.naturalHeight, image.width]);
   assert.deepEqual(shown.slice(0, 2), [want.width, want.height]);
   assert.equal(shown[2] % want.width, 0);  // whole pixels
+
+  // Every sample: RGB without transparency, at most 1.25 times the size of
+  // velkaron-convert's PNG.
+  await page.click('#remove-all');
+  await page.setInputFiles('#files', samplePaths());
+  await Settled(page, samplePaths().length);
+  const theirs = Converted(samplePaths(), options);
+  for (const path of samplePaths()) {
+    const name = basename(path).replace(/\.[^.]+$/, '.PNG');
+    const ours = (await Download(page, () => Row(page, basename(path)).locator('button.download').click())).bytes;
+    assert.equal(ours[25], 2, `${name} colour type`);
+    assert.equal(ours.includes(Buffer.from('tRNS')), false, name);
+    assert.ok(PngRgb(ours).rgb.equals(PngRgb(theirs.get(name)).rgb), name);
+    assert.ok(ours.length <= 1.25 * theirs.get(name).length, `${name}: ${ours.length} against ${theirs.get(name).length}`);
+  }
   await Close(session);
 });
 
