@@ -3,23 +3,19 @@
 // byte for byte with velkaron-convert's files. Every test also checks that
 // no request left the page's origin and that the console stayed clean.
 import assert from 'node:assert/strict';
-import { execFileSync, spawnSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { basename, join, resolve } from 'node:path';
-import { inflateSync } from 'node:zlib';
+import { basename, join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { unzipSync } from 'fflate';
 import { chromium } from 'playwright-core';
 import { StartServer } from '../serve.mjs';
+import {
+  BmpRgb, Converted, makeFixtures, PngRgb, samplePaths, samples, site, Unzipped,
+} from './helpers.mjs';
 
 const axeSource = readFileSync(new URL('../node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
 
-const repo = resolve(import.meta.dirname, '../..');
-const convert = process.env.VELKARON_CONVERT || join(repo, 'build/test/bin/velkaron-convert');
-const makeFixtures = process.env.VELKARON_MAKE_FIXTURES || join(repo, 'build/test/tests/web/velkaron-make-web-fixtures');
-const site = process.env.VELKARON_SITE || join(repo, 'build/test/web/site');
-const samples = process.env.VELKARON_SAMPLES || join(repo, 'samples');
 const chromiumPath = process.env.VELKARON_CHROMIUM || '/usr/bin/chromium';
 
 let work;
@@ -50,7 +46,6 @@ after(async () => {
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
-const samplePaths = () => readdirSync(samples).sort().map((name) => join(samples, name));
 const depthPaths = () => readdirSync(join(fx, 'depths')).sort().map((name) => join(fx, 'depths', name));
 
 // A fresh browser profile on the page, recording what must not happen.
@@ -82,19 +77,6 @@ async function Settled(page, count) {
   }, count);
 }
 
-// velkaron-convert's files for the given captures and options, by name.
-function Converted(files, options = {}) {
-  const out = mkdtempSync(join(work, 'out-'));
-  const args = ['-o', out];
-  if (options.screenOnly) args.push('--screen-only');
-  if (options.frame && options.frame !== 'none') args.push(`--frame=${options.frame}`);
-  if (options.color) args.push(`--frame-color=${options.color.slice(1)}`);
-  if (options.format === 'png') args.push('--format=png');
-  spawnSync(convert, [...args, ...files]);
-  const written = new Map();
-  for (const name of readdirSync(out)) written.set(name, readFileSync(join(out, name)));
-  return written;
-}
 
 async function SetOptions(page, { screenOnly = false, frame = 'none', color = '#000000', format = 'bmp' }) {
   await page.setChecked('#screen-only', screenOnly);
@@ -130,94 +112,11 @@ async function Download(page, action) {
   return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
 }
 
-// The files of a ZIP, after checking each one's CRC-32 and size as the
-// central directory gives them (every unzip tool checks them; fflate does
-// not).
-function Unzipped(bytes) {
-  const zip = Buffer.from(bytes);
-  const entries = unzipSync(new Uint8Array(zip));
-  const end = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
-  let at = zip.readUInt32LE(end + 16);
-  for (let n = zip.readUInt16LE(end + 10); n > 0; n -= 1) {
-    const name = zip.toString('utf8', at + 46, at + 46 + zip.readUInt16LE(at + 28));
-    const data = entries[name];
-    assert.equal(zip.readUInt32LE(at + 16), Crc32(data), `CRC-32 of ${name}`);
-    assert.equal(zip.readUInt32LE(at + 24), data.length, `size of ${name}`);
-    at += 46 + zip.readUInt16LE(at + 28) + zip.readUInt16LE(at + 30) + zip.readUInt16LE(at + 32);
-  }
-  return entries;
-}
 
-function Crc32(bytes) {
-  let crc = ~0;
-  for (const byte of bytes) {
-    crc ^= byte;
-    for (let bit = 0; bit < 8; bit += 1) crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1));
-  }
-  return ~crc >>> 0;
-}
 
 const Row = (page, name) => page.locator(`.capture[data-name="${name}"]`);
 
-// RGB pixels, top row first, of a 24-bit BMP and of an 8-bit RGB(A) PNG.
-function BmpRgb(bytes) {
-  const width = bytes.readInt32LE(18);
-  const height = bytes.readInt32LE(22);
-  const stride = (width * 3 + 3) & ~3;
-  const rgb = Buffer.alloc(width * height * 3);
-  for (let y = 0; y < height; ++y) {
-    for (let x = 0; x < width; ++x) {
-      const p = bytes.readUInt32LE(10) + (height - 1 - y) * stride + x * 3;
-      rgb.set([bytes[p + 2], bytes[p + 1], bytes[p]], (y * width + x) * 3);
-    }
-  }
-  return { width, height, rgb };
-}
 
-function PngRgb(bytes) {
-  assert.equal(bytes.toString('latin1', 1, 4), 'PNG');
-  let width = 0, height = 0, channels = 0;
-  const data = [];
-  for (let pos = 8; pos < bytes.length;) {
-    const length = bytes.readUInt32BE(pos);
-    const type = bytes.toString('latin1', pos + 4, pos + 8);
-    const body = bytes.subarray(pos + 8, pos + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      assert.equal(body[8], 8);
-      channels = { 2: 3, 6: 4 }[body[9]];
-    } else if (type === 'IDAT') {
-      data.push(body);
-    }
-    pos += 12 + length;
-  }
-  const raw = inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  const pixels = Buffer.alloc(height * stride);
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (stride + 1)];
-    for (let x = 0; x < stride; ++x) {
-      const value = raw[y * (stride + 1) + 1 + x];
-      const a = x >= channels ? pixels[y * stride + x - channels] : 0;
-      const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
-      const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
-      const paeth = () => {
-        const p = a + b - c;
-        const [pa, pb, pc] = [Math.abs(p - a), Math.abs(p - b), Math.abs(p - c)];
-        return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      };
-      const predictor = [0, a, b, (a + b) >> 1, filter === 4 ? paeth() : 0][filter];
-      pixels[y * stride + x] = (value + predictor) & 0xff;
-    }
-  }
-  const rgb = Buffer.alloc(width * height * 3);
-  for (let i = 0; i < width * height; ++i) {
-    if (channels === 4) assert.equal(pixels[i * 4 + 3], 255);
-    rgb.set(pixels.subarray(i * channels, i * channels + 3), i * 3);
-  }
-  return { width, height, rgb };
-}
 
 test('BMP downloads equal velkaron-convert files for every depth, cut and frame', async () => {
   const session = await Open();

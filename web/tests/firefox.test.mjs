@@ -1,0 +1,149 @@
+// The built site in headless Firefox ESR, driven over WebDriver BiDi: the
+// main paths (every depth converted byte for byte, the ZIP, a reload
+// offline, the Japanese page). A page's downloads are taken from the page
+// itself: its links are kept as they are clicked and their files read back.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { basename, join } from 'node:path';
+import { after, before, test } from 'node:test';
+import puppeteer from 'puppeteer-core';
+import { StartServer } from '../serve.mjs';
+import { Converted, makeFixtures, samplePaths, site, Unzipped } from './helpers.mjs';
+
+const firefoxPath = process.env.VELKARON_FIREFOX || '/usr/bin/firefox-esr';
+
+let work;
+let fx;
+
+before(() => {
+  work = mkdtempSync(join(tmpdir(), 'velkaron-firefox-'));
+  fx = join(work, 'fx');
+  execFileSync(makeFixtures, [fx]);
+});
+
+after(() => {
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+// A fresh Firefox on the page in a language, recording what must not happen.
+async function Open(language = 'en-US') {
+  const server = await StartServer(site);
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const browser = await puppeteer.launch({
+    browser: 'firefox', executablePath: firefoxPath, headless: true,
+    extraPrefsFirefox: { 'intl.accept_languages': language },
+  });
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('request', (request) => {
+    if (new URL(request.url()).origin !== origin) problems.push(`request to ${request.url()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+  });
+  // Downloads are kept in the page instead of going to the disk.
+  // (The page's own policy lets no script fetch a blob: address, so the
+  // blobs behind the addresses are kept as they are made.)
+  await page.evaluateOnNewDocument(() => {
+    window.kept = [];
+    const blobs = new Map();
+    const address = URL.createObjectURL.bind(URL);
+    URL.createObjectURL = (blob) => {
+      const url = address(blob);
+      blobs.set(url, blob);
+      return url;
+    };
+    HTMLAnchorElement.prototype.click = function keep() {
+      if (this.download) window.kept.push({ name: this.download, blob: blobs.get(this.href) });
+    };
+  });
+  await page.goto(`${origin}/`);
+  return { server, browser, page, problems };
+}
+
+async function Close({ server, browser, problems }) {
+  await browser.close();
+  server.closeAllConnections();
+  server.close();
+  assert.deepEqual(problems, []);
+}
+
+async function Add(page, paths) {
+  const input = await page.$('#files');
+  await input.uploadFile(...paths);
+  await page.waitForFunction((n) => document.querySelectorAll('.capture').length === n
+    && !document.querySelector('.capture[data-state=pending]'), { timeout: 60000 }, paths.length);
+}
+
+// The file that the action offered for download: its name and bytes.
+async function Download(page, action) {
+  const before = await page.evaluate(() => window.kept.length);
+  await action();
+  await page.waitForFunction((n) => window.kept.length > n, {}, before);
+  const { name, base64 } = await page.evaluate(async () => {
+    const { name: file, blob } = window.kept.at(-1);
+    const bytes = new Uint8Array(await blob.arrayBuffer());
+    let text = '';
+    for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+    return { name: file, base64: btoa(text) };
+  });
+  return { name, bytes: Buffer.from(base64, 'base64') };
+}
+
+const RowButton = (name, role) => `.capture[data-name="${name}"] button.${role}`;
+
+test('Firefox: every depth and sample converts to velkaron-convert\'s bytes', async () => {
+  const session = await Open();
+  const { page } = session;
+  const files = [...readdirSync(join(fx, 'depths')).sort().map((name) => join(fx, 'depths', name)), ...samplePaths()];
+  await Add(page, files);
+  const expected = Converted(files);
+  for (const file of files) {
+    const got = await Download(page, () => page.click(RowButton(basename(file), 'download')));
+    assert.ok(got.bytes.equals(expected.get(got.name)), got.name);
+  }
+  await Close(session);
+});
+
+test('Firefox: the ZIP names captures as one converter run does, and holds its bytes', async () => {
+  const session = await Open();
+  const { page } = session;
+  const files = ['tree/a/X.PDB', 'tree/b/X.pdb', 'tree/b/deeper/x.bsv', 'depths/depth1.pdb'].map((name) => join(fx, name));
+  await Add(page, files);
+  const zip = await Download(page, () => page.click('#download-all'));
+  assert.equal(zip.name, 'velkaron.zip');
+  const entries = Unzipped(zip.bytes);
+  assert.deepEqual(Object.keys(entries), ['X.BMP', 'X (2).BMP', 'x (3).BMP', 'depth1.BMP']);
+  const expected = Converted(files);
+  for (const [name, bytes] of Object.entries(entries)) assert.ok(Buffer.from(bytes).equals(expected.get(name)), name);
+  await Close(session);
+});
+
+test('Firefox: after the first visit the page works offline', async () => {
+  const session = await Open();
+  const { page, server } = session;
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
+  // The server goes away: nothing but the browser's cache is left.
+  server.closeAllConnections();
+  server.close();
+  await page.reload();
+  const file = join(samplePaths()[2]);
+  await Add(page, [file]);
+  const got = await Download(page, () => page.click(RowButton(basename(file), 'download')));
+  assert.ok(got.bytes.equals(Converted([file]).get(got.name)), got.name);
+  await Close(session);
+});
+
+test('Firefox: the Japanese page says a damaged capture\'s reason in Japanese', async () => {
+  const session = await Open('ja');
+  const { page } = session;
+  assert.equal(await page.$eval('#choose-files', (button) => button.textContent), 'ファイルを選ぶ…');
+  await Add(page, [join(fx, 'broken/bad-tile.pdb'), join(fx, 'broken/not-capture.pdb')]);
+  const state = (name) => page.$eval(`.capture[data-name="${name}"] .state`, (el) => el.textContent);
+  assert.equal(await state('bad-tile.pdb'), 'このキャプチャは壊れていて読み込めません。 詳細: タイル 2 に BH ヘッダーがない');
+  assert.equal(await state('not-capture.pdb'), 'このファイルは携帯端末の画面キャプチャではありません。');
+  await Close(session);
+});
