@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The browser edition in headless Chromium: the page's weight, and COUNT
-# captures (320 x 480, 16 bit) dropped as a folder until the ZIP is offered.
+# captures (320 x 480, 16 bit) dropped as a folder until the ZIP is offered,
+# against a bare page that only reads them.
 #   bench/web_browser.sh [COUNT]
 set -euo pipefail
 cd "$(dirname "$0")/.."
