@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "cli/command_line.h"
 #include "core/export/png_file.h"
 #include "core/export/thumbnail.h"
+#include "core/system/complete_write.h"
+#include "core/system/paths.h"
 
 namespace {
 
@@ -76,14 +79,26 @@ int main(int argc, char** argv) {
   if (!ParseSize(size_text, size)) return usage("invalid size '" + size_text + "'");
   if (files.size() != 2) return usage("expected INPUT and OUTPUT");
 
+  // A caller may have made the output and hold it open to read the
+  // thumbnail back through its handle (Xfce's tumbler does): an output that
+  // exists is written into, not replaced, and a failure leaves it empty
+  // rather than half a PNG. A new output is written complete or not at all.
+  const std::string& output = files[1];
+  std::error_code ec;
+  const bool output_exists = std::filesystem::exists(velkaron::PathFromUtf8(output), ec);
+  const auto fail = [&](const std::string& file, const velkaron::Status& s) {
+    if (output_exists) velkaron::EmptyExistingFile(output);
+    std::cerr << kProgram << ": " << file << ": " << s.reason() << "\n";
+    return 1;
+  };
   velkaron::Bitmap thumbnail;
   if (velkaron::Status s = velkaron::MakeThumbnail(files[0], size, thumbnail); !s) {
-    std::cerr << kProgram << ": " << files[0] << ": " << s.reason() << "\n";
-    return 1;
+    return fail(files[0], s);
   }
-  if (velkaron::Status s = velkaron::WritePngFile(thumbnail, files[1]); !s) {
-    std::cerr << kProgram << ": " << files[1] << ": " << s.reason() << "\n";
-    return 1;
-  }
+  std::vector<std::uint8_t> png;
+  if (velkaron::Status s = velkaron::EncodePng(thumbnail, png); !s) return fail(output, s);
+  const velkaron::Status written = output_exists ? velkaron::WriteIntoExistingFile(output, png)
+                                                 : velkaron::WriteFileComplete(output, {png});
+  if (!written) return fail(output, written);
   return 0;
 }

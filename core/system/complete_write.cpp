@@ -63,6 +63,30 @@ bool IsWriteProtected(const std::string& path) {
 #endif
 }
 
+Status WriteIntoExistingFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+  // "r+" opens only what exists; the file is then cut to the bytes' length
+  // by reopening it for writing, which keeps the same file.
+  std::FILE* present = OpenFile(path, "r+b");
+  if (!present) return Status::Fail(Problem::kCannotOpen, {.system_error = errno});
+  std::fclose(present);
+  std::FILE* file = OpenFile(path, "wb");
+  if (!file) return Status::Fail(Problem::kCannotOpen, {.system_error = errno});
+  bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  written = std::fflush(file) == 0 && written;
+  written = std::fclose(file) == 0 && written;
+  if (written) return Status::Ok();
+  EmptyExistingFile(path);
+  return Status::Fail(Problem::kCannotWrite);
+}
+
+bool EmptyExistingFile(const std::string& path) {
+  std::FILE* present = OpenFile(path, "r+b");
+  if (!present) return false;
+  std::fclose(present);
+  std::FILE* file = OpenFile(path, "wb");
+  return file && std::fclose(file) == 0;
+}
+
 Status WriteFileComplete(const std::string& requested_path,
                          std::initializer_list<std::span<const std::uint8_t>> pieces,
                          const CompleteWriteOptions& options) {

@@ -25,6 +25,15 @@ Status WriteFileComplete(const std::string& path,
                          std::initializer_list<std::span<const std::uint8_t>> pieces,
                          const CompleteWriteOptions& options = {});
 
+// Writes bytes into the file that exists at path, the same file (a caller
+// holding it open reads them through its handle), from its start; it ends
+// where the bytes end. On a failure the file is left empty, never half
+// written.
+Status WriteIntoExistingFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Cuts an existing file to nothing; false when it cannot be opened.
+bool EmptyExistingFile(const std::string& path);
+
 // The file exists and may not be written: its permissions forbid it to us,
 // or it carries no write permission at all (which even an administrator,
 // who may write anything, takes as a sign to leave it alone).

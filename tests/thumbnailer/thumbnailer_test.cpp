@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -129,6 +131,38 @@ TEST(Thumbnailer, FailsWithAReasonAndWritesNothing) {
         << c.text << "\n"
         << r.err;
     EXPECT_FALSE(fs::exists(dir.path() / "out.png")) << c.text;
+  }
+}
+
+// Xfce's tumbler makes the output file, keeps it open and reads the
+// thumbnail back through that handle: the thumbnail must land in that very
+// file. A failure leaves the caller's file empty, never half a PNG.
+TEST(Thumbnailer, WritesIntoAnOutputTheCallerHoldsOpen) {
+  TempFolder dir;
+  fixtures::WriteBytes(dir / "good.pdb", fixtures::WrapAsPdb(Stream(32, 48, 0, 16)));
+  fixtures::WriteBytes(dir / "bad.pdb", {'n', 'o'});
+  for (const char* input : {"good.pdb", "bad.pdb"}) {
+    const std::string output = dir / "held.png";
+    fixtures::WriteBytes(output, Bytes(5000, 0x55));
+    const int held = ::open(output.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    const fixtures::RunResult r = Thumbnail(dir, {"-s", "32", input, "held.png"});
+    Bytes through_handle;
+    std::uint8_t chunk[4096];
+    for (ssize_t got; (got = ::pread(held, chunk, sizeof chunk,
+                                     static_cast<off_t>(through_handle.size()))) > 0;) {
+      through_handle.insert(through_handle.end(), chunk, chunk + got);
+    }
+    ::close(held);
+    if (std::string(input) == "good.pdb") {
+      ASSERT_EQ(r.status, 0) << r.err;
+      const fixtures::DecodedPng png = fixtures::DecodePng(through_handle);
+      ASSERT_EQ(png.reason, "");
+      EXPECT_TRUE(png.picture == ScreenArea(dir / "good.pdb"));
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_TRUE(through_handle.empty()) << through_handle.size() << " bytes left";
+    }
   }
 }
 
