@@ -22,7 +22,7 @@ void RunProgram(velkaron::VelkaronApplication& app, velkaron::UiServices& ui,
   // Beside the program when its folder can be written, else in the user's
   // folders: decided once, here.
   const velkaron::SettingsPlace place = velkaron::ChooseSettingsPlace(
-      velkaron::GatherSettingsPlaceFacts(velkaron::AppFolderOf(executable)));
+      velkaron::GatherSettingsPlaceFacts(velkaron::AppFolderOf(executable), VELKARON_INSTALL_MARK));
   velkaron::MainForm main_form({
       .ctrl_held_at_start = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier),
       .system_japanese = QLocale::system().language() == QLocale::Japanese,

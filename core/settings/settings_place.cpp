@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -37,12 +38,12 @@ std::string ConfigFolder(std::string_view home, std::string_view config_home) {
 }  // namespace
 
 SettingsPlace ChooseSettingsPlace(const SettingsPlaceFacts& facts) {
-  if (facts.app_folder_writable) {
+  if (!facts.installed && facts.app_folder_writable) {
     return {SettingsFilePath(facts.app_folder), facts.app_folder};
   }
   SettingsPlace place;
   place.settings_file = IncludeTrailingSeparator(ConfigFolder(facts.home, facts.config_home)) +
-                       "velkaron/Velkaron.ini";
+                        "velkaron/Velkaron.ini";
   place.default_output_folder = !facts.pictures_folder.empty() ? facts.pictures_folder : facts.home;
   return place;
 }
@@ -70,9 +71,14 @@ std::string PicturesFolderOf(std::string_view user_dirs, std::string_view home) 
   return found;
 }
 
-SettingsPlaceFacts GatherSettingsPlaceFacts(const std::string& app_folder) {
+SettingsPlaceFacts GatherSettingsPlaceFacts(const std::string& app_folder,
+                                            const std::string& install_mark) {
   SettingsPlaceFacts facts;
   facts.app_folder = app_folder;
+  std::error_code ec;
+  facts.installed = !install_mark.empty() &&
+                    std::filesystem::is_regular_file(
+                        PathFromUtf8(IncludeTrailingSeparator(app_folder) + install_mark), ec);
   // A program at the root has no folder of its own to keep settings in.
   facts.app_folder_writable = !app_folder.empty() && access(app_folder.c_str(), W_OK) == 0;
   facts.home = Environment("HOME");

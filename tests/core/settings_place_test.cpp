@@ -34,6 +34,9 @@ TEST(ChooseSettingsPlace, BesideAWritableProgramElseInTheUsersFolders) {
       {{"/usr/bin", false, "/home/u", "cfg", ""},
        "/home/u/.config/velkaron/Velkaron.ini",
        "/home/u"},
+      // Installed and run by root, who may write /usr/bin: still the
+      // user's folders, never beside the program.
+      {{"/usr/bin", true, "/root", "", "", true}, "/root/.config/velkaron/Velkaron.ini", "/root"},
   };
   for (const Case& c : cases) {
     const SettingsPlace place = ChooseSettingsPlace(c.facts);

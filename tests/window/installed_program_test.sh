@@ -1,29 +1,23 @@
 #!/usr/bin/env bash
-# The installed program, run from a folder it cannot write (a read-only bind
-# mount of the staged bin folder, in a mount namespace of its own): files
-# named on its command line are listed in order, save all writes into the
-# user's pictures folder, the settings are kept in the user's configuration
-# folder and come back on the next start.
+# The installed program (a staged install, which leaves the install's mark),
+# run by whoever runs the tests, root on a test machine, in a folder it
+# could write: files named on its command line are listed in order, save
+# all writes into the user's pictures folder, the settings are kept in the
+# user's configuration folder and come back on the next start, and nothing
+# is written beside the program.
 # Usage: installed_program_test.sh BUILD_DIR SAMPLES_DIR
 set -euo pipefail
 build=$1
 samples=$2
-skip=77
 
 if [ -z "${INSTALLED_TEST_INSIDE:-}" ]; then
-  if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null; then
-    echo "SKIP: needs root and mount namespaces for a read-only mount" >&2
-    exit "$skip"
-  fi
-  INSTALLED_TEST_INSIDE=1 exec unshare -m xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
-    "$0" "$@"
+  INSTALLED_TEST_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
 fi
 
 work=$(mktemp -d)
 pid=""
 cleanup() {
   [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
-  umount "$work/stage/usr/bin" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -36,12 +30,8 @@ fail() {
 
 DESTDIR=$work/stage cmake --install "$build" --prefix /usr >/dev/null
 bin=$work/stage/usr/bin
-mount --bind "$bin" "$bin"
-mount -o remount,bind,ro "$bin"
-if touch "$bin/probe" 2>/dev/null; then
-  echo "SKIP: the read-only mount can be written" >&2
-  exit "$skip"
-fi
+[ -w "$bin" ] || fail "the staged folder should be writable here"
+before=$(ls "$bin")
 
 # A user of our own: home, pictures folder, no XDG_CONFIG_HOME.
 export HOME=$work/home
@@ -89,7 +79,7 @@ end_program
 ini=$HOME/.config/velkaron/Velkaron.ini
 [ -f "$ini" ] || fail "no settings file in the configuration folder"
 grep -qx "OutputFolder=$HOME/Bilder" "$ini" || fail "settings: $(cat "$ini")"
-[ ! -e "$bin/Velkaron.ini" ] || fail "settings beside the program"
+[ "$(ls "$bin")" = "$before" ] || fail "written beside the program: $(ls "$bin")"
 
 # The pictures folder moves; the kept settings still name the old one.
 echo 'XDG_PICTURES_DIR="$HOME/Other"' >"$HOME/.config/user-dirs.dirs"
@@ -98,4 +88,5 @@ start_program "$work/a/grey.BSV"
 save_all_into "$HOME/Bilder" 1
 end_program
 [ -z "$(ls "$HOME/Other")" ] || fail "the settings did not survive the restart"
-echo "installed program: files listed, settings kept in $ini"
+[ "$(ls "$bin")" = "$before" ] || fail "written beside the program: $(ls "$bin")"
+echo "installed program (run as $(id -un)): files listed, settings kept in $ini"
