@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 #include "core/capture/capture_file.h"
@@ -8,6 +9,7 @@
 #include "core/system/paths.h"
 #include "window/application.h"
 #include "window/form.h"
+#include "window/texts.h"
 
 namespace velkaron {
 namespace {
@@ -59,6 +61,27 @@ void MainForm::dropEvent(QDropEvent* event) {
   if (!AcceptFileDrag(event)) return;
   const std::vector<std::string> names = DroppedFileNames(event->mimeData());
   RunHandler(ui_, [&] { WMDropFiles(names); });
+}
+
+void MainForm::OpenNamedFiles(const std::vector<std::string>& names) {
+  std::string refused;
+  for (const std::string& name : names) {
+    const Status s = CheckNamedFile(name);
+    if (s) {
+      AddListEntry(name, ExtractFileName(name));
+      continue;
+    }
+    const UiText why = s.kind() == FailureKind::kNotCapture ? texts::kRefusedNotCapture
+                                                            : texts::kRefusedUnreadable;
+    refused += "\n" + name + ": " + std::string(why.In(japanese_ui_));
+  }
+  if (refused.empty()) return;
+  const std::string text = std::string(texts::kNamedFilesRefused.In(japanese_ui_)) + refused;
+  QTimer::singleShot(0, this, [this, text] {
+    RunHandler(ui_, [&] {
+      ui_.ShowMessageBox(text, std::string(texts::kApplicationTitle), MessageButtons::kOk);
+    });
+  });
 }
 
 void MainForm::WMDropFiles(const std::vector<std::string>& names) {

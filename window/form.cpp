@@ -96,7 +96,7 @@ MainForm::MainForm(const FormStart& start)
   default_output_folder_ =
       start.default_output_folder.empty() ? app_folder_ : start.default_output_folder;
   RunHandler(ui_, [this] { FormCreate(); });
-  if (!start.opened_files.empty()) RunHandler(ui_, [&] { WMDropFiles(start.opened_files); });
+  if (!start.opened_files.empty()) RunHandler(ui_, [&] { OpenNamedFiles(start.opened_files); });
 }
 
 MainForm::~MainForm() {

@@ -158,6 +158,9 @@ class MainForm : public QWidget {
 
   // Dropped files, in the order given.
   void WMDropFiles(const std::vector<std::string>& names);
+  // Files named on the command line, in the order given: taken by their
+  // content; the ones refused are said in one message once the window runs.
+  void OpenNamedFiles(const std::vector<std::string>& names);
 
   // Interface language.
   void ApplyUiLanguage();

@@ -61,6 +61,15 @@ inline constexpr std::string_view kAboutButton = "About...";
 inline constexpr std::string_view kAboutTitle = "About";
 inline constexpr std::string_view kSaveDialogFilter = "ビットマップ (*.bmp)|*.bmp";
 inline constexpr std::string_view kReportCaption = "報告";
+
+// Files named on the command line that could not be taken, one per line
+// with the reason.
+inline constexpr UiText kNamedFilesRefused{"次のファイルは開けませんでした。",
+                                           "These files could not be opened:"};
+inline constexpr UiText kRefusedNotCapture{"キャプチャではありません", "not a capture"};
+inline constexpr UiText kRefusedUnreadable{
+    "読めません（ないか、フォルダーか、読む権限がありません）",
+    "cannot be read (missing, a folder, or not allowed)"};
 inline constexpr std::string_view kRightsNotice = "© The Velkaron developers";
 inline constexpr UiText kCredit{"Velkaron ― Palm 画面キャプチャー変換",
                                 "Velkaron — Palm capture converter"};

@@ -189,13 +189,16 @@ Status ReadBareStream(const CaptureBytes& file, std::vector<std::uint8_t>& strea
   return Status::Ok();
 }
 
+CaptureKind KindByContent(const CaptureBytes& file);
+
 // Reads the stream; gathering tells why a database's records stopped early.
 Status ReadStream(const CaptureBytes& file, std::string_view name,
                   std::vector<std::uint8_t>& stream, Status& gathering) {
   gathering = Status::Ok();
   stream.clear();
   try {
-    if (CaptureKindOf(name) == CaptureKind::kBareStream) return ReadBareStream(file, stream);
+    const CaptureKind kind = OfferedKindOf(name).value_or(KindByContent(file));
+    if (kind == CaptureKind::kBareStream) return ReadBareStream(file, stream);
     return ReadDatabaseStream(file, stream, gathering);
   } catch (const std::bad_alloc&) {
     stream.clear();
@@ -235,6 +238,12 @@ bool HoldsPictureStream(const CaptureBytes& file) {
   return HasBytesAt(file, 0, "BD", 2);
 }
 
+// What a file is by its content alone: a bare stream starts with the
+// picture header; anything else is read as a database.
+CaptureKind KindByContent(const CaptureBytes& file) {
+  return HoldsPictureStream(file) ? CaptureKind::kBareStream : CaptureKind::kPalmDatabase;
+}
+
 template <typename Source>
 Status CheckOffered(std::string_view name, const Source& open) {
   const std::optional<CaptureKind> kind = OfferedKindOf(name);
@@ -251,8 +260,10 @@ Status CheckOffered(std::string_view name, const Source& open) {
 }  // namespace
 
 CaptureKind CaptureKindOf(std::string_view name) {
-  return OfferedKindOf(name) == CaptureKind::kBareStream ? CaptureKind::kBareStream
-                                                         : CaptureKind::kPalmDatabase;
+  if (const std::optional<CaptureKind> offered = OfferedKindOf(name)) return *offered;
+  Status ignored = Status::Ok();
+  const auto file = OpenCaptureFile(std::string(name), ignored);
+  return file ? KindByContent(*file) : CaptureKind::kPalmDatabase;
 }
 
 Status ReadPictureStream(const std::string& path, std::vector<std::uint8_t>& stream) {
@@ -315,6 +326,11 @@ Status CheckNamedFile(const std::string& path) {
   Status opened = Status::Ok();
   auto file = OpenCaptureFile(path, opened);
   if (!file) return opened;
+  if (!OfferedKindOf(path)) {
+    return HoldsPictureDatabase(*file) || HoldsPictureStream(*file)
+               ? Status::Ok()
+               : Status::Fail(Problem::kNotCaptureContent);
+  }
   return CheckOffered(path, [&] { return std::move(file); });
 }
 

@@ -29,8 +29,9 @@ inline constexpr std::uint64_t kMaxStreamBytes = 256ULL * 1024 * 1024;
 
 enum class CaptureKind { kPalmDatabase, kBareStream };
 
-// How a capture is read: ".BSV" in any case is a bare stream; every other
-// name, one without an extension included, is read as a database.
+// How a capture is read: ".BSV" in any case is a bare stream, ".PDB" a
+// database; a name that offers neither is read as what its content is, a
+// bare stream when it starts with the picture header, else a database.
 CaptureKind CaptureKindOf(std::string_view name);
 
 // Reads a capture into its picture stream; name decides database or bare
@@ -57,9 +58,11 @@ bool IsPictureBsv(const std::string& path);
 Status CheckDroppedFile(const std::string& path);
 Status CheckDroppedFile(std::span<const std::uint8_t> bytes, std::string_view name);
 
-// The same check for a file named on a command line, opened once: a file
-// that cannot be opened as a regular file says why ("no such file", "is a
-// folder", "not a regular file") before its name is looked at.
+// The check for a file named on a command line (what a file manager passes),
+// opened once: a file that cannot be opened as a regular file says why ("no
+// such file", "is a folder", "not a regular file"); a name ending in ".pdb"
+// or ".bsv" is then checked as a dropped one is, and any other name is taken
+// when its content is a capture of either kind.
 Status CheckNamedFile(const std::string& path);
 
 }  // namespace velkaron

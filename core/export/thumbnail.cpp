@@ -11,23 +11,6 @@
 
 namespace velkaron {
 
-namespace {
-
-// The file is a regular file and holds the kind of capture its name says.
-Status CheckCaptureContent(const std::string& path) {
-  std::uint64_t size = 0;
-  Status status = Status::Ok();
-  std::FILE* file = OpenRegularFile(path, size, status);
-  if (!file) return status;
-  std::fclose(file);
-  if (CaptureKindOf(path) == CaptureKind::kBareStream) {
-    return IsPictureBsv(path) ? Status::Ok() : Status::Fail(Problem::kNotCaptureStream);
-  }
-  return IsPicturePdb(path) ? Status::Ok() : Status::Fail(Problem::kNotCaptureDatabase);
-}
-
-}  // namespace
-
 Status ShrinkToFit(const Bitmap& picture, std::int32_t max_side, Bitmap& shrunk) {
   if (max_side < 1) return Status::Fail(Problem::kThumbnailSize);
   const std::int64_t width = picture.Width(), height = picture.Height();
@@ -77,7 +60,7 @@ Status ShrinkToFit(const Bitmap& picture, std::int32_t max_side, Bitmap& shrunk)
 }
 
 Status MakeThumbnail(const std::string& path, std::int32_t max_side, Bitmap& thumbnail) {
-  if (Status s = CheckCaptureContent(path); !s) return s;
+  if (Status s = CheckNamedFile(path); !s) return s;
   Capture capture;
   if (Status s = LoadCaptureFile(path, capture); !s) return s;
   if (Status s = CutToScreenArea(capture.picture, capture.layout_flags, capture.screen_extent); !s)

@@ -15,9 +15,8 @@ namespace velkaron {
 Status ShrinkToFit(const Bitmap& picture, std::int32_t max_side, Bitmap& shrunk);
 
 // The thumbnail of a capture file: its screen area shrunk to fit max_side.
-// The content decides, as a file manager's type does: a name ending in
-// ".bsv" (any case) must hold a capture stream, any other name a capture
-// database.
+// The file is checked as a file named on a command line is: a name ending in
+// ".pdb" or ".bsv" must hold that kind of capture, any other name either.
 Status MakeThumbnail(const std::string& path, std::int32_t max_side, Bitmap& thumbnail);
 
 }  // namespace velkaron

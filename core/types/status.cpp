@@ -22,6 +22,7 @@ constexpr ProblemEntry kProblems[] = {
     {P::kNotCaptureName, K::kNotCaptureName, "not_capture_name"},
     {P::kNotCaptureDatabase, K::kNotCapture, "not_capture_database"},
     {P::kNotCaptureStream, K::kNotCapture, "not_capture_stream"},
+    {P::kNotCaptureContent, K::kNotCapture, "not_capture_content"},
     {P::kNameHoldsNul, K::kUnreadable, "name_holds_nul"},
     {P::kNoSuchFile, K::kUnreadable, "no_such_file"},
     {P::kIsFolder, K::kUnreadable, "is_folder"},
@@ -109,6 +110,8 @@ std::string ProblemText(Problem problem, const FailureValues& v) {
       return "not a capture database";
     case P::kNotCaptureStream:
       return "not a capture stream";
+    case P::kNotCaptureContent:
+      return "not a capture";
     case P::kNameHoldsNul:
       return "name holds a NUL byte";
     case P::kNoSuchFile:

@@ -30,6 +30,7 @@ enum class Problem {
   kNotCaptureName,
   kNotCaptureDatabase,
   kNotCaptureStream,
+  kNotCaptureContent,
   kNameHoldsNul,
   // Files.
   kNoSuchFile,

@@ -147,11 +147,15 @@ TEST(ConvertCli, SkipsWhatIsNotACaptureAndSaysWhy) {
   fs::create_directory(dir.path() / "folder.pdb");
   ASSERT_EQ(mkfifo((dir / "pipe.PDB").c_str(), 0600), 0);  // never waited on
   fixtures::WriteBytes(dir / "caf\xE9.pdb", fixtures::WrapAsPdb(Stream(16, 16)));
-  const RunResult r = Convert(dir, {"notes.txt", "good.pdb", "other.pdb", "plain.bsv", "short.bsv",
-                                    "folder.pdb", "gone.pdb", "pipe.PDB", "caf\xE9.pdb"});
+  // Named files without a capture's extension are taken by their content.
+  fixtures::WriteBytes(dir / "QVL0008", Stream(16, 16));
+  fixtures::WriteBytes(dir / "db.dat", fixtures::WrapAsPdb(Stream(16, 16)));
+  const RunResult r =
+      Convert(dir, {"notes.txt", "good.pdb", "other.pdb", "plain.bsv", "short.bsv", "folder.pdb",
+                    "gone.pdb", "pipe.PDB", "caf\xE9.pdb", "QVL0008", "db.dat"});
   EXPECT_EQ(r.status, 1);
   for (const char* line :
-       {"notes.txt: not a .pdb or .bsv file", "other.pdb: not a capture database",
+       {"notes.txt: not a capture", "other.pdb: not a capture database",
         "plain.bsv: not a capture stream", "short.bsv: stream shorter than a picture header",
         "folder.pdb: is a folder", "gone.pdb: no such file", "pipe.PDB: not a regular file"}) {
     EXPECT_NE(r.err.find(std::string("velkaron-convert: ") + line), std::string::npos)
@@ -161,7 +165,9 @@ TEST(ConvertCli, SkipsWhatIsNotACaptureAndSaysWhy) {
   EXPECT_TRUE(fs::exists(dir.path() / "good.BMP"));
   EXPECT_TRUE(fs::exists(dir.path() / "caf\xE9.BMP"));  // a Latin-1 name is a name
   EXPECT_FALSE(fs::exists(dir.path() / "short.BMP"));
-  EXPECT_NE(r.out.find("2 files converted, 7 failed"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(dir.path() / "QVL0008.BMP"));
+  EXPECT_TRUE(fs::exists(dir.path() / "db.BMP"));
+  EXPECT_NE(r.out.find("4 files converted, 7 failed"), std::string::npos) << r.out;
 }
 
 TEST(ConvertCli, SameNamesInOneRunAreNumberedAndSourcesDeletedOnlyWhenWritten) {

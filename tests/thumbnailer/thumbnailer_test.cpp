@@ -137,6 +137,21 @@ TEST(Thumbnailer, FailsWithAReasonAndWritesNothing) {
 // Xfce's tumbler makes the output file, keeps it open and reads the
 // thumbnail back through that handle: the thumbnail must land in that very
 // file. A failure leaves the caller's file empty, never half a PNG.
+// A file manager may type a file by its content alone: a capture without
+// a capture's extension gets its thumbnail.
+TEST(Thumbnailer, TakesCapturesWithoutAnExtensionByTheirContent) {
+  TempFolder dir;
+  fixtures::WriteBytes(dir / "bare", Stream(32, 48, 0, 16));
+  fixtures::WriteBytes(dir / "database", fixtures::WrapAsPdb(Stream(32, 48, 0, 16)));
+  for (const char* input : {"bare", "database"}) {
+    const fixtures::RunResult r = Thumbnail(dir, {"-s", "32", input, "out.png"});
+    ASSERT_EQ(r.status, 0) << input << ": " << r.err;
+    const fixtures::DecodedPng png = fixtures::DecodePng(fixtures::ReadBytes(dir / "out.png"));
+    EXPECT_TRUE(png.picture == ScreenArea(dir / input)) << input;
+    fs::remove(dir.path() / "out.png");
+  }
+}
+
 TEST(Thumbnailer, WritesIntoAnOutputTheCallerHoldsOpen) {
   TempFolder dir;
   fixtures::WriteBytes(dir / "good.pdb", fixtures::WrapAsPdb(Stream(32, 48, 0, 16)));

@@ -61,16 +61,36 @@ TEST_F(MainFormTest, OnlyNamesEndingInPdbOrBsvWithCaptureContentAreTaken) {
   }
 }
 
-TEST_F(MainFormTest, FilesNamedAtStartAreListedAsIfDropped) {
-  const std::string b = WriteBsv("b.bsv"), a = WritePdb("a.PDB");
-  const std::string text = WriteFile("notes.pdb", "Bits and bytes");
-  const std::string other = WritePdb("c.txt");
-  opened_files = {b, text, (folder / "missing.bsv").string(), a, other, b};
-  Start(/*system_japanese=*/false);
-  EXPECT_EQ(FilePaths(), (std::vector<std::string>{b, a, b}));
-  EXPECT_EQ(ListedTexts(), (std::vector<std::string>{"b.bsv", "a.PDB", "b.bsv"}));
-  EXPECT_TRUE(ui.beeps.empty());
-  EXPECT_TRUE(ui.shown.empty());
+// What a file manager passes is taken by its content, whatever its name;
+// the files refused are named in one message once the window runs.
+TEST_F(MainFormTest, FilesNamedAtStartAreTakenByTheirContent) {
+  for (const bool japanese : {false, true}) {
+    const std::string b = WriteBsv("b.bsv"), a = WritePdb("a.PDB");
+    const std::string text = WriteFile("notes.pdb", "Bits and bytes");
+    const std::string other = WritePdb("c.txt"), bare = WriteBsv("QVL0007");
+    const std::string missing = (folder / "missing.bsv").string();
+    opened_files = {b, text, missing, a, other, bare, b};
+    ui = ScriptedUiServices();
+    Start(japanese);
+    EXPECT_EQ(FilePaths(), (std::vector<std::string>{b, a, other, bare, b}));
+    EXPECT_EQ(ListedTexts(),
+              (std::vector<std::string>{"b.bsv", "a.PDB", "c.txt", "QVL0007", "b.bsv"}));
+    EXPECT_TRUE(ui.shown.empty());  // not before the window runs
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ui.ShownOf("message").size(), 1u);
+    const std::string said = ui.ShownOf("message")[0].text;
+    EXPECT_EQ(said, japanese
+                        ? "次のファイルは開けませんでした。\n" + text +
+                              ": キャプチャではありません\n" + missing +
+                              ": 読めません（ないか、フォルダーか、読む権限がありません）"
+                        : "These files could not be opened:\n" + text + ": not a capture\n" +
+                              missing + ": cannot be read (missing, a folder, or not allowed)");
+    // The bare stream without an extension shows.
+    ClickEntry(3);
+    EXPECT_EQ(form->PreviewImage->Picture().Width(), 160);
+    EXPECT_TRUE(form->SaveOneBtn->isEnabled());
+    form.reset();
+  }
 }
 
 TEST_F(MainFormTest, DropKeepsTheSelectionThePreviewAndTheSaveButton) {

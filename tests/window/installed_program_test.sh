@@ -67,6 +67,14 @@ end_program() {
 }
 
 start_program "$work/a/shot.pdb" "$work/a/notes.pdb" "$work/b/shot.pdb" "$work/a/grey.BSV"
+# notes.pdb is no capture: one message says so; Enter dismisses it.
+for _ in $(seq 1 100); do
+  [ "$(xdotool search --onlyvisible --name '^Velkaron$' | wc -l)" -ge 2 ] && break
+  sleep 0.1
+done
+[ "$(xdotool search --onlyvisible --name '^Velkaron$' | wc -l)" -ge 2 ] || fail "no message for notes.pdb"
+xdotool key Return
+sleep 0.3
 save_all_into "$HOME/Bilder" 3
 end_program
 # Listed in the order given, the text file left out: the second shot.pdb
