@@ -84,6 +84,13 @@ void MainForm::OpenNamedFiles(const std::vector<std::string>& names) {
   });
 }
 
+void MainForm::TakeHandedFiles(const std::vector<std::string>& names) {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  RunHandler(ui_, [&] { OpenNamedFiles(names); });
+}
+
 void MainForm::WMDropFiles(const std::vector<std::string>& names) {
   // Names arrive here in their long form, so they are used as given.
   for (const std::string& name : names) {

@@ -27,9 +27,9 @@ class ShapeBox;
 // What the main window is told about its start; tests set it freely.
 struct FormStart {
   bool ctrl_held_at_start = false;  // Ctrl was down as the program started
-  bool system_japanese = false;   // the system's locale language is Japanese
-  std::string executable_path;    // full path of the running program
-  UiServices* ui = nullptr;      // beeps and dialogs; must outlive the form
+  bool system_japanese = false;     // the system's locale language is Japanese
+  std::string executable_path;      // full path of the running program
+  UiServices* ui = nullptr;         // beeps and dialogs; must outlive the form
   // Files named on the command line, listed as if dropped.
   std::vector<std::string> opened_files;
   // Where the settings are kept and the save folder's default; empty for
@@ -107,6 +107,10 @@ class MainForm : public QWidget {
 
   // How long a save-all run goes before its progress shows.
   int ProgressDelayMs = 500;
+
+  // Files a later start of the program hands over: taken as if named at
+  // this start, and the window comes to the front.
+  void TakeHandedFiles(const std::vector<std::string>& names);
 
   // Start and end.
   void FormCreate();

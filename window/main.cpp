@@ -8,6 +8,7 @@
 #include "core/system/paths.h"
 #include "window/application.h"
 #include "window/form.h"
+#include "window/one_window.h"
 #include "window/ui_services_qt.h"
 
 namespace {
@@ -23,6 +24,10 @@ void RunProgram(velkaron::VelkaronApplication& app, velkaron::UiServices& ui,
   // folders: decided once, here.
   const velkaron::SettingsPlace place = velkaron::ChooseSettingsPlace(
       velkaron::GatherSettingsPlaceFacts(velkaron::AppFolderOf(executable), VELKARON_INSTALL_MARK));
+  // A window that keeps the same settings runs on this display: it takes
+  // the files, and this start ends, so that one window alone writes them.
+  const QString one_window_name = velkaron::OneWindowName(place.settings_file);
+  if (velkaron::HandFilesToRunningWindow(one_window_name, opened_files)) return;
   velkaron::MainForm main_form({
       .ctrl_held_at_start = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier),
       .system_japanese = QLocale::system().language() == QLocale::Japanese,
@@ -32,6 +37,9 @@ void RunProgram(velkaron::VelkaronApplication& app, velkaron::UiServices& ui,
       .settings_file = place.settings_file,
       .default_output_folder = place.default_output_folder,
   });
+  // Later starts hand their files to this window.
+  velkaron::OneWindowServer one_window(
+      one_window_name, [&](std::vector<std::string> files) { main_form.TakeHandedFiles(files); });
   main_form.show();
   app.exec();
 }

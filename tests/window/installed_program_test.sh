@@ -4,7 +4,8 @@
 # could write: files named on its command line are listed in order, save
 # all writes into the user's pictures folder, the settings are kept in the
 # user's configuration folder and come back on the next start, and nothing
-# is written beside the program.
+# is written beside the program. A second start hands its files to the
+# window that is open and ends, also after a window was killed.
 # Usage: installed_program_test.sh BUILD_DIR SAMPLES_DIR
 set -euo pipefail
 build=$1
@@ -97,4 +98,22 @@ save_all_into "$HOME/Bilder" 1
 end_program
 [ -z "$(ls "$HOME/Other")" ] || fail "the settings did not survive the restart"
 [ "$(ls "$bin")" = "$before" ] || fail "written beside the program: $(ls "$bin")"
+# One window: a second start, named files relative to its own folder,
+# hands them to the open window and ends; the window lists them.
+rm -f "$HOME/Bilder/"*
+start_program
+(cd "$work/b" && timeout 20 "$bin/velkaron" shot.pdb) || fail "the second start did not end"
+[ "$(xdotool search --onlyvisible --name '^Velkaron$' | wc -l)" -eq 1 ] || fail "a second window"
+save_all_into "$HOME/Bilder" 1
+[ "$(stat -c %s "$HOME/Bilder/shot.BMP")" -eq $((54 + 320 * 480 * 3)) ] || fail "handed shot.pdb"
+# A window killed leaves its socket; the next window takes it over.
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null || true
+pid=""
+rm -f "$HOME/Bilder/"*
+start_program
+(cd "$work/a" && timeout 20 "$bin/velkaron" grey.BSV) || fail "no hand-off after a killed window"
+save_all_into "$HOME/Bilder" 1
+[ -f "$HOME/Bilder/grey.BMP" ] || fail "handed grey.BSV"
+end_program
 echo "installed program (run as $(id -un)): files listed, settings kept in $ini"
