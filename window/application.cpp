@@ -95,6 +95,8 @@ void InstallFontSubstitutes() {
 
 VelkaronApplication::VelkaronApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QText(texts::kApplicationTitle));
+  // Lets a dock or task bar match the window with its menu entry.
+  setDesktopFileName("org.velkaron.Velkaron");
   InstallFontSubstitutes();
 }
 

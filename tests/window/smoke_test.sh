@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Starts the program under Xvfb, checks the window's client area and title,
-# closes it with its exit button and expects exit code 0.
+# Starts the program under Xvfb, checks the window's client area, title and
+# the class that its menu entry names (so a task bar matches the two), closes it with its exit button and expects exit code 0.
 set -euo pipefail
 program=$1
+desktop_entry=$2
 
 if [ -z "${SMOKE_INSIDE_XVFB:-}" ]; then
   SMOKE_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
@@ -30,6 +31,10 @@ echo "$info"
 grep -q '"Velkaron"' <<<"$info" || { echo "wrong title" >&2; kill "$pid"; exit 1; }
 grep -q 'Width: 700$' <<<"$info" || { echo "client area is not 700 wide" >&2; kill "$pid"; exit 1; }
 grep -q 'Height: 524$' <<<"$info" || { echo "client area is not 524 high" >&2; kill "$pid"; exit 1; }
+wm_class=$(xprop -id "$window" WM_CLASS)
+echo "$wm_class"
+entry_class=$(sed -n 's/^StartupWMClass=//p' "$desktop_entry")
+grep -q "\"$entry_class\"\$" <<<"$wm_class" || { echo "class is not $entry_class" >&2; kill "$pid"; exit 1; }
 
 # The exit button: 636, 491, 62 x 25.
 xdotool mousemove --window "$window" 667 503 click 1
