@@ -84,7 +84,10 @@ void MainForm::SaveOneBtnClick() {
   // The preview is cut in place, as the saved picture is. A failed cut or
   // write ends save one quietly; the entry and its source stay, since the
   // after-save actions follow a complete write only.
-  const Status saved = ConvertCapture(state_.preview, ConversionOf(state_), *chosen);
+  // The dialog offers BMP and PNG; the name's extension says which.
+  ConversionOptions options = ConversionOf(state_);
+  if (CompareIgnoringCase(FileExtension(*chosen), ".png") == 0) options.format = OutputFormat::kPng;
+  const Status saved = ConvertCapture(state_.preview, options, *chosen);
   PreviewImage->update();
   if (!saved) return;
   if (state_.delete_after_save) {

@@ -59,7 +59,8 @@ inline constexpr UiText kSaveAllProgress{"変換保存しています… %1 / %2
 // Texts that are the same in both interface languages.
 inline constexpr std::string_view kAboutButton = "About...";
 inline constexpr std::string_view kAboutTitle = "About";
-inline constexpr std::string_view kSaveDialogFilter = "ビットマップ (*.bmp)|*.bmp";
+inline constexpr std::string_view kSaveDialogFilter =
+    "ビットマップ (*.bmp)|*.bmp|PNG (*.png)|*.png";
 inline constexpr std::string_view kReportCaption = "報告";
 
 // Files named on the command line that could not be taken, one per line

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStringList>
 #include <filesystem>
 #include <system_error>
@@ -177,6 +178,14 @@ std::optional<std::string> QtUiServices::SavePicture(const SavePictureRequest& r
   dialog.setNameFilters(NameFilters(request.filter));
   dialog.setDefaultSuffix(Text(request.default_extension));
   dialog.selectFile(Text(request.file_name));
+  // Qt gives the name in the box the chosen type's extension; a name typed
+  // without one gets it too.
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog](const QString& filter) {
+                     static const QRegularExpression kPattern(R"(\*\.(\w+))");
+                     const QRegularExpressionMatch match = kPattern.match(filter);
+                     if (match.hasMatch()) dialog.setDefaultSuffix(match.captured(1));
+                   });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
 }

@@ -35,6 +35,6 @@ inline constexpr CaptionPair kLanguageCaptions[] = {
 };
 
 // The save dialog's filter, the same in both languages.
-inline constexpr const char* kBitmapFilter = "ビットマップ (*.bmp)|*.bmp";
+inline constexpr const char* kBitmapFilter = "ビットマップ (*.bmp)|*.bmp|PNG (*.png)|*.png";
 
 }  // namespace velkaron

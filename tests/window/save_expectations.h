@@ -72,14 +72,20 @@ inline Bitmap ExpectedPreview(const std::string& capture, bool screen_only) {
   return picture;
 }
 
-// The bytes a save of the capture should write, made by the core writer.
-inline fixtures::Bytes ExpectedBmp(const std::string& capture, const Look& look) {
+// The picture a save of the capture should write.
+inline Bitmap ExpectedPicture(const std::string& capture, const Look& look) {
   Bitmap picture = ExpectedPreview(capture, look.screen_only);
   if (look.frame != Frame::kNone) {
     Bitmap framed;
     EXPECT_TRUE(MakeFramedCopy(picture, look.frame == Frame::kInside, look.colour, framed).ok());
     picture = framed;
   }
+  return picture;
+}
+
+// The bytes a save of the capture should write, made by the core writer.
+inline fixtures::Bytes ExpectedBmp(const std::string& capture, const Look& look) {
+  const Bitmap picture = ExpectedPicture(capture, look);
   fixtures::Bytes bytes = BmpHeaders(picture);
   const auto rows = picture.BottomUpRows();
   bytes.insert(bytes.end(), rows.begin(), rows.end());

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -134,6 +136,44 @@ TEST(FolderChooserDialog, AFileIsNoFolderToChoose) {
     enabled = ChooseButton(dialog)->isEnabled();
   });
   EXPECT_FALSE(enabled);
+}
+
+// The save dialog with BMP and PNG: choosing PNG gives the proposed name
+// the PNG extension, and a typed bare name gets ".png".
+TEST(SavePictureDialog, ChoosingPngChangesTheExtension) {
+  fixtures::TempFolder dir;
+  struct Case {
+    const char* typed;  // nothing: the proposed name is kept
+    std::string chosen;
+  };
+  const Case cases[] = {{nullptr, "shot.png"}, {"other", "other.png"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      auto* combo = dialog->findChild<QComboBox*>("fileTypeCombo");
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_TRUE(combo && name);
+      QTest::keyClick(combo, Qt::Key_Down);
+      shown = name->text();
+      if (c.typed) name->setText(c.typed);
+      QTest::keyClick(name, Qt::Key_Return);
+      // A dialog still open is cancelled (the pointer goes null once the
+      // dialog is gone, as the next one may take its address).
+      QTimer::singleShot(0, [open = QPointer<QFileDialog>(dialog)] {
+        if (open && QApplication::activeModalWidget() == open) open->reject();
+      });
+    });
+    QtUiServices ui;
+    const auto chosen = ui.SavePicture({.initial_folder = dir.path().string(),
+                                        .file_name = "shot.BMP",
+                                        .filter = "ビットマップ (*.bmp)|*.bmp|PNG (*.png)|*.png",
+                                        .default_extension = "bmp"});
+    EXPECT_EQ(shown, "shot.png");
+    EXPECT_EQ(chosen, (dir.path() / c.chosen).string());
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "captions.h"
 #include "form_fixture.h"
+#include "png_reader.h"
 #include "save_expectations.h"
 
 namespace velkaron {
@@ -132,6 +133,23 @@ TEST_F(SaveOneTest, WritesAndTidiesUpAsTheOptionsSay) {
       EXPECT_EQ(form->PreviewImage->Picture(), preview);  // cut when asked, never framed
       EXPECT_EQ(ListButtons(), (Buttons{true, true, true, true}));
     }
+    EXPECT_TRUE(ui.beeps.empty());
+    ExpectNothingShownBesidesTheSaveDialog();
+  }
+}
+
+TEST_F(SaveOneTest, ANameEndingInPngIsWrittenAsPng) {
+  const Look look{true, Frame::kAround, kBlue};
+  for (const char* name : {"picked.png", "PICKED.Png"}) {
+    SCOPED_TRACE(name);
+    StartWithTwoEntries();
+    SetSaveOptions(*form, look, {});
+    const std::string target = (out / name).string();
+    SaveOneAs(target);
+    const fixtures::DecodedPng png = fixtures::DecodePng(fixtures::ReadBytes(target));
+    ASSERT_EQ(png.reason, "");
+    EXPECT_EQ(png.picture, ExpectedPicture(shot, look));
+    EXPECT_EQ(png.colour_type, 2);  // RGB, as the converter writes
     EXPECT_TRUE(ui.beeps.empty());
     ExpectNothingShownBesidesTheSaveDialog();
   }
