@@ -91,6 +91,21 @@ void MainForm::TakeHandedFiles(const std::vector<std::string>& names) {
   RunHandler(ui_, [&] { OpenNamedFiles(names); });
 }
 
+void MainForm::AddFilesClick() {
+  // The dialog opens where the last listed capture lies; its files are
+  // taken as a drop takes them.
+  std::string folder;
+  if (!state_.file_paths.empty()) {
+    folder = ExtractFileDir(state_.file_paths.back());
+    if (folder.empty()) folder = ".";  // a name given relative to this folder
+  }
+  WMDropFiles(ui_.OpenFiles({
+      .initial_folder = folder,
+      .title = std::string(texts::kAddFilesTitle.In(japanese_ui_)),
+      .filter = std::string(texts::kAddFilesFilter.In(japanese_ui_)),
+  }));
+}
+
 void MainForm::WMDropFiles(const std::vector<std::string>& names) {
   // Names arrive here in their long form, so they are used as given.
   for (const std::string& name : names) {

@@ -1,5 +1,6 @@
 #include "window/form.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -191,6 +192,12 @@ void MainForm::BuildControls() {
   CollectFolderCombo = Place(new QComboBox(this), "ComboBox1", 405, 232, 287, 20);
   SetItemHeight(CollectFolderCombo->view(), 12);
   SaveAfterDeleteCB = CheckBox(this, "SaveAfterDeleteCB", 521, 462, 171, 17);
+  AddFilesAction = new QAction(this);
+  AddFilesAction->setObjectName("AddFilesAction");
+  AddFilesAction->setShortcut(QKeySequence::Open);
+  addAction(AddFilesAction);
+  FileListBox->addAction(AddFilesAction);
+  FileListBox->setContextMenuPolicy(Qt::ActionsContextMenu);
 
   SavePictureDialog.default_extension = "bmp";
   SavePictureDialog.filter = texts::kSaveDialogFilter;
@@ -236,6 +243,7 @@ void MainForm::RouteEvents() {
   route(CollectBtn, &QToolButton::clicked, &MainForm::CollectBtnClick);
   route(DeleteCollectListBtn, &QToolButton::clicked, &MainForm::DeleteCollectListBtnClick);
   route(FileListBox, &ClickListBox::Click, &MainForm::FileListBoxClick);
+  route(AddFilesAction, &QAction::triggered, &MainForm::AddFilesClick);
   route(ExitBtn, &QPushButton::clicked, &MainForm::ExitBtnClick);
   route(FrameColorShape, &ShapeBox::MouseUp, &MainForm::FrameColorShapeMouseUp);
 

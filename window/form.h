@@ -9,6 +9,7 @@
 #include "core/types/bitmap.h"
 #include "window/ui_services.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -101,6 +102,8 @@ class MainForm : public QWidget {
   QCheckBox* SaveOnScrOnlyCB = nullptr;
   QComboBox* CollectFolderCombo = nullptr;
   QCheckBox* SaveAfterDeleteCB = nullptr;
+  // Ctrl+O anywhere in the window, and the file list's context menu.
+  QAction* AddFilesAction = nullptr;
 
   // The save dialog's fixed settings; folder and name are set on each use.
   SavePictureRequest SavePictureDialog;
@@ -119,6 +122,7 @@ class MainForm : public QWidget {
   void AboutBtnClick();
 
   // File list and preview.
+  void AddFilesClick();
   void FileListBoxClick();
   void OneClearBtnClick();
   void ListClearBtnClick();

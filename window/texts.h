@@ -45,6 +45,12 @@ inline constexpr UiText kClearAfterSaveCheck{"保存したらクリアー", "Cle
 inline constexpr UiText kDeleteAfterSaveCheck{"保存後にPDBを削除", "Delete 'PDB', whe saving."};
 inline constexpr UiText kExitButton{"終了", "Exit"};
 
+// Adding files through a file dialog (Ctrl+O, and the file list's menu).
+inline constexpr UiText kAddFilesCommand{"ファイルを追加…", "Add files…"};
+inline constexpr UiText kAddFilesTitle{"ファイルを追加", "Add files"};
+inline constexpr UiText kAddFilesFilter{"Palm OS のキャプチャ (*.pdb *.bsv)|*.pdb;*.bsv",
+                                        "Palm OS captures (*.pdb *.bsv)|*.pdb;*.bsv"};
+
 // The drop hint: each language has a label of its own, shown by language.
 inline constexpr UiText kDropHint{
     "画像を確認/変換保存したい「.PDB」ファイルをウインドウ上にドラッグ＆ドロップしてください。"

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QToolButton>
@@ -34,6 +35,7 @@ void MainForm::SetLanguageCaptions(bool japanese) {
       {SaveAfterDeleteCB, texts::kDeleteAfterSaveCheck},
       {ExitBtn, texts::kExitButton},
   };
+  AddFilesAction->setText(QText(texts::kAddFilesCommand.In(japanese)));
   for (const Caption& caption : captions) {
     const QString text = QText(caption.text.In(japanese));
     if (auto* label = qobject_cast<CaptionLabel*>(caption.control)) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/types/bitmap.h"
 
@@ -33,6 +34,12 @@ struct SavePictureRequest {
   std::string default_extension;  // without the dot; added to a name typed without one
 };
 
+struct OpenFilesRequest {
+  std::string initial_folder;  // empty: the user's home folder
+  std::string title;
+  std::string filter;  // as for SavePictureRequest
+};
+
 class UiServices {
  public:
   virtual ~UiServices() = default;
@@ -59,6 +66,9 @@ class UiServices {
   // The chosen file path, or nothing when the user cancels. An existing
   // file is chosen without an overwrite question.
   virtual std::optional<std::string> SavePicture(const SavePictureRequest& request) = 0;
+
+  // The existing files chosen, in order; none when the user cancels.
+  virtual std::vector<std::string> OpenFiles(const OpenFilesRequest& request) = 0;
 
   // The chosen colour, or nothing when the user cancels.
   virtual std::optional<Rgb> ChooseColour(Rgb initial) = 0;

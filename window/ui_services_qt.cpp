@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -188,6 +189,22 @@ std::optional<std::string> QtUiServices::SavePicture(const SavePictureRequest& r
                    });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
+}
+
+std::vector<std::string> QtUiServices::OpenFiles(const OpenFilesRequest& request) {
+  QFileDialog dialog(DialogParent(), Text(request.title), Text(request.initial_folder));
+  if (request.initial_folder.empty()) dialog.setDirectory(QDir::home());
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setNameFilters(NameFilters(request.filter));
+  // "*.pdb" also finds "SHOT.PDB".
+  dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+  std::vector<std::string> files;
+  if (dialog.exec() != QDialog::Accepted) return files;
+  for (const QString& file : dialog.selectedFiles()) {
+    files.push_back(QFile::encodeName(QDir::toNativeSeparators(file)).toStdString());
+  }
+  return files;
 }
 
 std::optional<Rgb> QtUiServices::ChooseColour(Rgb initial) {

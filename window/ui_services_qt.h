@@ -34,6 +34,7 @@ class QtUiServices : public UiServices {
   std::optional<std::string> SelectDirectory(const std::string& start,
                                              const FolderChooserOptions& options) override;
   std::optional<std::string> SavePicture(const SavePictureRequest& request) override;
+  std::vector<std::string> OpenFiles(const OpenFilesRequest& request) override;
   std::optional<Rgb> ChooseColour(Rgb initial) override;
   void ShowError(const std::string& caption, const std::string& text) override;
 

@@ -23,6 +23,36 @@ TEST_F(MainFormTest, DroppedCapturesAreListedByFileNameInDropOrder) {
   EXPECT_TRUE(ui.shown.empty());
 }
 
+TEST_F(MainFormTest, AddFilesTakesTheChosenFilesAsADrop) {
+  for (const bool japanese : {true, false}) {
+    SCOPED_TRACE(japanese ? "Japanese" : "English");
+    ui = ScriptedUiServices();
+    Start(japanese);
+    std::filesystem::create_directories(folder / "sub");
+    const std::string first = WritePdb("sub/first.pdb");
+    ASSERT_TRUE(Drop({first}));
+    const std::string a = WritePdb("a.PDB");
+    const std::string text = WriteFile("notes.pdb", "not a capture");
+    const std::string b = WriteBsv("b.bsv");
+    ui.open_answers.push_back({a, text, b});
+    ui.open_answers.push_back({});  // cancelled
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form->FileListBox, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+
+    ASSERT_EQ(ui.open_requests.size(), 2u);
+    EXPECT_EQ(ui.open_requests[0].initial_folder, (folder / "sub").string());
+    EXPECT_EQ(ui.open_requests[1].initial_folder, (folder / "b.bsv").parent_path().string());
+    EXPECT_EQ(ui.open_requests[0].title, japanese ? "ファイルを追加" : "Add files");
+    EXPECT_EQ(form->AddFilesAction->text(), japanese ? "ファイルを追加…" : "Add files…");
+    EXPECT_EQ(FilePaths(), (std::vector<std::string>{first, a, b}));
+    EXPECT_TRUE(ui.beeps.empty());
+    // The same command in the list's own menu.
+    EXPECT_EQ(form->FileListBox->contextMenuPolicy(), Qt::ActionsContextMenu);
+    EXPECT_TRUE(form->FileListBox->actions().contains(form->AddFilesAction));
+  }
+}
+
 TEST_F(MainFormTest, OnlyNamesEndingInPdbOrBsvWithCaptureContentAreTaken) {
   struct Case {
     const char* name;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -174,6 +175,33 @@ TEST(SavePictureDialog, ChoosingPngChangesTheExtension) {
     EXPECT_EQ(shown, "shot.png");
     EXPECT_EQ(chosen, (dir.path() / c.chosen).string());
   }
+}
+
+// The add-files dialog gives every file chosen, in order, and starts at
+// home when no folder is given.
+TEST(OpenFilesDialog, GivesTheChosenFilesInOrder) {
+  fixtures::TempFolder dir;
+  fixtures::WriteBytes(dir.path() / "B.PDB", {1});
+  fixtures::WriteBytes(dir.path() / "a.bsv", {1});
+  QString start;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    start = dialog->directory().absolutePath();
+    dialog->setDirectory(QString::fromStdString(dir.path().string()));
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    name->setText("\"B.PDB\" \"a.bsv\"");
+    QTest::keyClick(name, Qt::Key_Return);
+    QTimer::singleShot(0, [open = QPointer<QFileDialog>(dialog)] {
+      if (open && QApplication::activeModalWidget() == open) open->reject();
+    });
+  });
+  QtUiServices ui;
+  const std::vector<std::string> chosen =
+      ui.OpenFiles({.title = "Add files", .filter = "Captures|*.pdb;*.bsv"});
+  EXPECT_EQ(start, QDir::homePath());
+  EXPECT_EQ(chosen, (std::vector<std::string>{(dir.path() / "B.PDB").string(),
+                                              (dir.path() / "a.bsv").string()}));
 }
 
 }  // namespace

@@ -40,6 +40,12 @@ std::optional<std::string> ScriptedUiServices::SelectDirectory(const std::string
   return Next(folder_answers, std::optional<std::string>(), "folder");
 }
 
+std::vector<std::string> ScriptedUiServices::OpenFiles(const OpenFilesRequest& request) {
+  shown.push_back({"open", request.initial_folder, request.title});
+  open_requests.push_back(request);
+  return Next(open_answers, std::vector<std::string>(), "open");
+}
+
 std::optional<std::string> ScriptedUiServices::SavePicture(const SavePictureRequest& request) {
   shown.push_back({"save", request.file_name, ""});
   save_requests.push_back(request);

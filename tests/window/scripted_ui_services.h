@@ -26,6 +26,8 @@ class ScriptedUiServices : public UiServices {
   std::deque<std::optional<std::string>> folder_answers;
   std::deque<std::optional<std::string>> save_answers;
   std::vector<SavePictureRequest> save_requests;
+  std::deque<std::vector<std::string>> open_answers;
+  std::vector<OpenFilesRequest> open_requests;
   std::deque<std::optional<Rgb>> colour_answers;
   std::vector<Rgb> colour_requests;
 
@@ -36,6 +38,7 @@ class ScriptedUiServices : public UiServices {
   std::optional<std::string> SelectDirectory(const std::string& start,
                                              const FolderChooserOptions& options) override;
   std::optional<std::string> SavePicture(const SavePictureRequest& request) override;
+  std::vector<std::string> OpenFiles(const OpenFilesRequest& request) override;
   std::optional<Rgb> ChooseColour(Rgb initial) override;
   void ShowError(const std::string& caption, const std::string& text) override;
 
