@@ -94,11 +94,11 @@ void MainForm::TakeHandedFiles(const std::vector<std::string>& names) {
 void MainForm::AddFilesClick() {
   // The dialog opens where the last listed capture lies; its files are
   // taken as a drop takes them.
-  std::string folder;
-  if (!state_.file_paths.empty()) {
-    folder = ExtractFileDir(state_.file_paths.back());
-    if (folder.empty()) folder = ".";  // a name given relative to this folder
-  }
+  const std::string folder = [&] {
+    if (state_.file_paths.empty()) return std::string();
+    const std::string dir = ExtractFileDir(state_.file_paths.back());
+    return dir.empty() ? std::string(".") : dir;  // "." for a name relative to here
+  }();
   WMDropFiles(ui_.OpenFiles({
       .initial_folder = folder,
       .title = std::string(texts::kAddFilesTitle.In(japanese_ui_)),
