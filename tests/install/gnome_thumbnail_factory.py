@@ -23,10 +23,10 @@ for path in paths:
         pixbuf = factory.generate_thumbnail(file.get_uri(), mime, None)
     except Exception as error:  # the factory says why through GError
         pixbuf = None
-        print(f'{path!r} ({mime}): {error}')
+        print(f'{os.fsdecode(path)} ({mime}): {error}')
     if pixbuf is None or not (0 < pixbuf.get_width() <= 128 and 0 < pixbuf.get_height() <= 128):
         failed += 1
-        print(f'FAIL: no thumbnail of {path!r} ({mime})')
+        print(f'FAIL: no thumbnail of {os.fsdecode(path)} ({mime})')
     else:
-        print(f'thumbnail of {path!r}: {pixbuf.get_width()} x {pixbuf.get_height()}')
+        print(f'thumbnail of {os.fsdecode(path)}: {pixbuf.get_width()} x {pixbuf.get_height()}')
 sys.exit(1 if failed else 0)
