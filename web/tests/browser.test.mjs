@@ -61,8 +61,12 @@ async function Open(locale = 'en-US', extra = {}) {
     if (message.type() === 'error') problems.push(`console: ${message.text()}`);
   });
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  // File choosers are caught from the start: a listener added just before
+  // a key press may come after the chooser it waits for.
+  const choosers = [];
+  page.on('filechooser', (chooser) => choosers.push(chooser));
   await page.goto(`${origin}/`);
-  return { context, page, problems };
+  return { context, page, problems, choosers };
 }
 
 async function Close({ context, problems }) {
@@ -440,12 +444,17 @@ function Contrast(a, b) {
 
 test('the pickers open from the keyboard, one focus ring that can be seen, and a preview in whole pixels', async () => {
   const session = await Open();
-  const { page } = session;
+  const { page, choosers } = session;
   for (const id of ['choose-files', 'choose-folder']) {
     for (const key of ['Enter', 'Space']) {
+      const before = choosers.length;
       await page.focus(`#${id}`);
-      const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press(key)]);
-      assert.equal(chooser.isMultiple(), id === 'choose-files', `${id} ${key}`);
+      await page.keyboard.press(key);
+      for (let waited = 0; choosers.length === before && waited < 5000; waited += 50) {
+        await new Promise((done) => setTimeout(done, 50));
+      }
+      assert.equal(choosers.length, before + 1, `${id} ${key}: no file chooser`);
+      assert.equal(choosers[before].isMultiple(), id === 'choose-files', `${id} ${key}`);
     }
   }
   // Tab to the check box: its ring stands out from the panel, and its
