@@ -27,31 +27,34 @@ Status ShrinkToFit(const Bitmap& picture, std::int32_t max_side, Bitmap& shrunk)
 
   // Source columns [x * width / to_width, (x + 1) * width / to_width) make
   // new column x; rows likewise. The bands cover the source exactly once.
-  std::vector<std::int32_t> column_of(static_cast<std::size_t>(width));
-  std::vector<std::int64_t> columns_in(static_cast<std::size_t>(to_width));
+  // A band of rows is first summed column by column (a plain loop over the
+  // rows' bytes, which the compiler vectorises), then each band of columns.
+  std::vector<std::int32_t> band_end(static_cast<std::size_t>(to_width));
   for (std::int64_t x = 0; x < to_width; ++x) {
-    const std::int64_t from = x * width / to_width, to = (x + 1) * width / to_width;
-    columns_in[x] = to - from;
-    for (std::int64_t sx = from; sx < to; ++sx) column_of[sx] = static_cast<std::int32_t>(x);
+    band_end[x] = static_cast<std::int32_t>((x + 1) * width / to_width);
   }
-  std::vector<std::uint64_t> sums(static_cast<std::size_t>(to_width) * 3);
+  const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
+  // At most 255 times the picture's height each.
+  std::vector<std::uint32_t> column_sums(row_bytes);
   for (std::int64_t y = 0; y < to_height; ++y) {
     const std::int64_t from = y * height / to_height, to = (y + 1) * height / to_height;
-    std::fill(sums.begin(), sums.end(), 0);
+    std::fill(column_sums.begin(), column_sums.end(), 0);
     for (std::int64_t sy = from; sy < to; ++sy) {
       const std::uint8_t* row = picture.ScanLine(static_cast<std::int32_t>(sy));
-      for (std::int64_t sx = 0; sx < width; ++sx, row += 3) {
-        std::uint64_t* sum = &sums[static_cast<std::size_t>(column_of[sx]) * 3];
-        sum[0] += row[0];
-        sum[1] += row[1];
-        sum[2] += row[2];
-      }
+      std::uint32_t* sums = column_sums.data();
+      for (std::size_t i = 0; i < row_bytes; ++i) sums[i] += row[i];
     }
     std::uint8_t* out = result.ScanLine(static_cast<std::int32_t>(y));
+    std::int32_t sx = 0;
     for (std::int64_t x = 0; x < to_width; ++x) {
-      const std::uint64_t count = static_cast<std::uint64_t>(columns_in[x] * (to - from));
+      const std::int32_t column_from = sx;
+      std::uint64_t band[3] = {0, 0, 0};
+      for (; sx < band_end[x]; ++sx) {
+        for (int c = 0; c < 3; ++c) band[c] += column_sums[static_cast<std::size_t>(sx) * 3 + c];
+      }
+      const std::uint64_t count = static_cast<std::uint64_t>((sx - column_from) * (to - from));
       for (int c = 0; c < 3; ++c) {
-        out[x * 3 + c] = static_cast<std::uint8_t>((sums[x * 3 + c] + count / 2) / count);
+        out[x * 3 + c] = static_cast<std::uint8_t>((band[c] + count / 2) / count);
       }
     }
   }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "capture_builder.h"
+#include "core/capture/picture_stream.h"
+#include "core/export/bmp_file.h"
 #include "core/settings/comma_text.h"
 #include "core/settings/ini_file.h"
 
@@ -107,6 +109,25 @@ Seeds ThumbnailSeeds() {
   return WithChoices({{0, 128, 0}, {1, 0, 1}, {0, 7, 0}, {0, 1, 1}, {0, 0, 0}});
 }
 
+// A row length in bytes (two bytes), then the BMP of a picture.
+Seeds DeflateSeeds() {
+  Seeds seeds;
+  for (const auto& [name, stream] : PictureSeeds()) {
+    Bitmap picture;
+    std::uint8_t flags = 0;
+    std::int32_t extent = 0;
+    Bytes copy = stream;
+    if (!DecodePicture(copy, picture, flags, extent)) continue;
+    const std::size_t row = picture.Stride();
+    Bytes seed = {static_cast<std::uint8_t>(row >> 8), static_cast<std::uint8_t>(row)};
+    const Bytes bmp = EncodeBmp(picture);
+    seed.insert(seed.end(), bmp.begin(), bmp.end());
+    seeds[name] = seed;
+  }
+  seeds["empty"] = Bytes{0, 0};
+  return seeds;
+}
+
 Seeds UriSeeds() {
   Seeds seeds;
   seeds["plain"] = BytesOf("file:///home/me/QVL0001.PDB");
@@ -174,7 +195,7 @@ const std::map<std::string, std::function<Seeds()>>& Targets() {
       {"decode_fuzz", DecodeSeeds},       {"load_fuzz", FileSeeds},
       {"ini_fuzz", SettingsSeeds},        {"convert_fuzz", ConversionSeeds},
       {"thumbnail_fuzz", ThumbnailSeeds}, {"uri_fuzz", UriSeeds},
-      {"user_dirs_fuzz", UserDirsSeeds},
+      {"user_dirs_fuzz", UserDirsSeeds},  {"deflate_fuzz", DeflateSeeds},
   };
   return targets;
 }

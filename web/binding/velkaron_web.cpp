@@ -12,7 +12,9 @@
 
 #include "core/capture/capture_file.h"
 #include "core/capture/picture_stream.h"
+#include "core/export/bmp_file.h"
 #include "core/export/conversion.h"
+#include "core/export/deflate.h"
 #include "core/export/output_names.h"
 #include "core/export/thumbnail.h"
 #include "core/types/bitmap.h"
@@ -26,6 +28,8 @@ std::string facts_text;
 std::string protocol;
 std::int32_t facts[12];
 std::vector<std::uint8_t> output;
+std::vector<std::uint8_t> packed;  // output deflated, as a ZIP entry holds it
+std::uint32_t packed_crc = 0;
 Capture converted;  // the last capture converted, cut as asked
 std::vector<std::uint8_t> thumbnail;
 std::int32_t thumbnail_size[2];
@@ -67,6 +71,14 @@ int Fail(const Status& status) {
             ",\"causeRecord\":" + std::to_string(status.cause_record()) +
             ",\"reason\":" + Quoted(status.reason()) + "}";
   return 1;
+}
+
+// How far apart a BMP's rows are: its width is in its header.
+std::size_t BmpRowBytes(std::span<const std::uint8_t> bmp) {
+  if (bmp.size() < kBmpHeadersSize) return 0;
+  const std::uint32_t width =
+      bmp[18] | bmp[19] << 8 | bmp[20] << 16 | static_cast<std::uint32_t>(bmp[21]) << 24;
+  return (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
 }
 
 OutputFormat FormatOf(int png) {
@@ -153,6 +165,20 @@ const std::uint8_t* velkaron_output() {
 }
 std::uint32_t velkaron_output_size() {
   return static_cast<std::uint32_t>(output.size());
+}
+
+// The last converted BMP deflated for a ZIP entry, with its CRC-32: the
+// page keeps only this of each picture, and copies no picture out.
+const std::uint8_t* velkaron_pack() {
+  packed = DeflatePicture(output, BmpRowBytes(output));
+  packed_crc = Crc32(output);
+  return packed.data();
+}
+std::uint32_t velkaron_packed_size() {
+  return static_cast<std::uint32_t>(packed.size());
+}
+std::uint32_t velkaron_packed_crc() {
+  return packed_crc;
 }
 
 // The thumbnail of the last converted capture (cut as asked, unframed),

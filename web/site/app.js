@@ -6,10 +6,11 @@ import {
   AddRow, MarkPending, RemoveAllRows, RemoveRow, RenderRows, rows, ShowOutcome, StartList,
 } from './list.js';
 import { ReadOptions, RememberOptions, RestoreOptions } from './options.js';
-import { ConvertJobs, RequestZip, StartPool } from './pool.js';
+import { ConvertJobs, RequestZipNames, StartPool } from './pool.js';
 import { BatchRunning, EndBatch, Progress, SayStatus, StartBatch, Summarise } from './progress.js';
 import { kMessage } from './protocol.js';
 import { Select, Selected, ShowPreview, StartPreview } from './preview.js';
+import { ZipBlob } from './zip.js';
 
 const kLanguageKey = 'velkaron.language';
 const $ = (id) => document.getElementById(id);
@@ -27,10 +28,19 @@ function UpdateButtons() {
   $('empty').hidden = rows.size > 0;
 }
 
-// What the user just added comes into view, on a phone too.
+// What the user just added comes into view, on a phone too. Looked at
+// once a frame, when the page is laid out anyway: a large drop adds rows
+// many times a second, and asking where the list is each time would lay
+// the page out each time.
+let viewWanted = false;
 function BringListIntoView() {
-  const head = $('list-title').getBoundingClientRect();
-  if (head.top < 0 || head.top > window.innerHeight * 0.6) $('list-title').scrollIntoView({ block: 'start' });
+  if (viewWanted) return;
+  viewWanted = true;
+  requestAnimationFrame(() => {
+    viewWanted = false;
+    const head = $('list-title').getBoundingClientRect();
+    if (head.top < 0 || head.top > window.innerHeight * 0.6) $('list-title').scrollIntoView({ block: 'start' });
+  });
 }
 
 function AddFiles(items) {
@@ -105,14 +115,24 @@ function ShowArrived() {
   if (done > 0 && Progress(done)) UpdateButtons();
 }
 
-function Zipped(message) {
+// The ready captures that a Download all is putting in a ZIP, in order,
+// while the core names them.
+let zipping = [];
+
+function Named(message) {
+  const ready = zipping;
+  zipping = [];
   $('download-all').disabled = false;
-  if (message.error) {
+  let blob = null;
+  try {
+    if (message.error) throw new Error(message.error);
+    blob = ZipBlob(ready.map((packed, i) => ({ name: message.names[i], packed })));
+  } catch {
     SayStatus(T('zipFailed'));
     return;
   }
   if (zipUrl) URL.revokeObjectURL(zipUrl);
-  zipUrl = URL.createObjectURL(message.blob);
+  zipUrl = URL.createObjectURL(blob);
   const link = document.createElement('a');
   link.href = zipUrl;
   link.download = 'velkaron.zip';
@@ -125,13 +145,16 @@ function Zipped(message) {
 
 function DownloadAll() {
   const entries = [];
+  zipping = [];
   for (const row of rows.values()) {
-    if (row.state === 'ready') entries.push({ name: row.name, folder: row.folder, packed: row.packed });
+    if (row.state !== 'ready') continue;
+    entries.push({ name: row.name, folder: row.folder });
+    zipping.push(row.packed);
   }
   if (entries.length === 0) return;
   $('download-all').disabled = true;
   SayStatus(T('zipping', entries.length));
-  RequestZip(entries, ReadOptions().format);
+  RequestZipNames(entries, ReadOptions().format);
 }
 
 function ApplyLanguage(lang) {
@@ -148,7 +171,7 @@ StartPool({
     if (arrived.length === 0) setTimeout(ShowArrived, kShowEveryMs);
     arrived.push(answer);
   },
-  [kMessage.zipped]: Zipped,
+  [kMessage.named]: Named,
   [kMessage.fatal]: () => SayStatus(T('fatal')),
 });
 StartList({ select: Select, remove: Remove });

@@ -14,17 +14,24 @@ export function StartList(rowEvents) {
   events = rowEvents;
 }
 
-export function AddRow({ file, folder }) {
-  const row = { id: nextId++, file, folder, name: file.name, state: 'pending', selected: false };
-  rows.set(row.id, row);
+// A row as it starts, parsed once and copied for each capture (a thousand
+// parses would cost the page a noticeable part of a large drop).
+const kRow = (() => {
   const li = document.createElement('li');
   li.className = 'capture';
-  li.dataset.name = row.name;
-  li.dataset.id = String(row.id);
   li.innerHTML = `<canvas class="thumb" width="1" height="1" aria-hidden="true"></canvas>
     <div class="meta"><button type="button" class="name"></button>
     <p class="facts"></p><p class="state"></p></div>
     <div class="row-actions"><button type="button" class="remove"></button></div>`;
+  return li;
+})();
+
+export function AddRow({ file, folder }) {
+  const row = { id: nextId++, file, folder, name: file.name, state: 'pending', selected: false };
+  rows.set(row.id, row);
+  const li = kRow.cloneNode(true);
+  li.dataset.name = row.name;
+  li.dataset.id = String(row.id);
   // Captures of the same name in two folders are told apart by their folder.
   if (row.folder) {
     const where = document.createElement('span');

@@ -1,18 +1,20 @@
 // The workers that convert: one per processor up to four. The first starts
 // with the page, the others once it is ready (or when files come before
 // that), so that a large batch finds them all waiting. Files go to them a
-// share at a time, in turn.
-import { ConvertMessage, kMessage, kShare, SetLimits, ZipMessage } from './protocol.js';
+// share at a time, each share to the worker with the fewest files left, so
+// that they all end together.
+import { ConvertMessage, kMessage, kShare, NamesMessage, SetLimits } from './protocol.js';
 
 const kMaxWorkers = Math.max(1, Math.min(4, navigator.hardwareConcurrency || 1));
 const workers = [];
-let nextWorker = 0;
+const left = new Map();  // worker → files sent and not yet answered
 let handlers = {};
 
 function StartWorker() {
   const worker = new Worker('worker.js', { type: 'module' });
   worker.onmessage = (event) => {
     const message = event.data;
+    if (message.type === kMessage.result) left.set(worker, Math.max(0, left.get(worker) - 1));
     if (message.type === kMessage.ready) {
       SetLimits(message.limits);
       if (workers.length < kMaxWorkers) StartWorker();
@@ -20,6 +22,7 @@ function StartWorker() {
     handlers[message.type]?.(message);
   };
   workers.push(worker);
+  left.set(worker, 0);
 }
 
 // handlers: a function per message type the workers send.
@@ -33,17 +36,21 @@ export function StartPool(messageHandlers) {
 export function ConvertJobs(round, jobs, options, replace) {
   while (workers.length < Math.min(kMaxWorkers, Math.ceil(jobs.length / kShare))) StartWorker();
   if (replace) {
-    for (const worker of workers) worker.postMessage(ConvertMessage(round, [], options, true));
+    for (const worker of workers) {
+      worker.postMessage(ConvertMessage(round, [], options, true));
+      left.set(worker, 0);
+    }
   }
   for (let at = 0; at < jobs.length; at += kShare) {
-    nextWorker %= workers.length;
-    workers[nextWorker].postMessage(ConvertMessage(round, jobs.slice(at, at + kShare), options, false));
-    nextWorker += 1;
+    const share = jobs.slice(at, at + kShare);
+    const worker = workers.reduce((least, next) => (left.get(next) < left.get(least) ? next : least));
+    left.set(worker, left.get(worker) + share.length);
+    worker.postMessage(ConvertMessage(round, share, options, false));
   }
 }
 
-// Asks for the ZIP of entries ({ name, packed }); the answer comes as a
-// zipped message.
-export function RequestZip(entries, format) {
-  workers[0].postMessage(ZipMessage(entries, format));
+// Asks for the names of the ZIP's entries ({ name, folder }); the answer
+// comes as a named message.
+export function RequestZipNames(entries, format) {
+  workers[0].postMessage(NamesMessage(entries, format));
 }

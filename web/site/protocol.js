@@ -7,8 +7,8 @@
 export const kMessage = Object.freeze({
   convert: 'convert', // page → worker: jobs to convert in a round
   result: 'result', //   worker → page: one job's outcome
-  zip: 'zip', //         page → worker: the ZIP of the ready files
-  zipped: 'zipped', //   worker → page: the ZIP, or why not
+  names: 'names', //     page → worker: the ZIP's entries, to be named
+  named: 'named', //     worker → page: their names in the ZIP, or why not
   ready: 'ready', //     worker → page: the module is loaded
   fatal: 'fatal', //     worker → page: the module cannot load
 });
@@ -17,8 +17,8 @@ export const kMessage = Object.freeze({
 export const ConvertMessage = (round, jobs, options, replace) =>
   ({ type: kMessage.convert, round, jobs, options, replace });
 export const ResultMessage = (round, id, outcome) => ({ type: kMessage.result, round, id, ...outcome });
-export const ZipMessage = (entries, format) => ({ type: kMessage.zip, entries, format });
-export const ZippedMessage = (blob, error) => ({ type: kMessage.zipped, blob, error });
+export const NamesMessage = (entries, format) => ({ type: kMessage.names, entries, format });
+export const NamedMessage = (names, error) => ({ type: kMessage.named, names, error });
 export const ReadyMessage = (stated) => ({ type: kMessage.ready, limits: stated });
 export const FatalMessage = (error) => ({ type: kMessage.fatal, error });
 

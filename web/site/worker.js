@@ -1,13 +1,13 @@
 // Converts captures off the page's thread: the core (WebAssembly) checks,
-// describes and converts each file and makes its thumbnail; a second module
-// of the core, loaded when PNG is first chosen, writes PNG; the ZIP goes
-// through fflate. The page may run several of these side by side,
+// describes and converts each file, deflates each BMP for the ZIP and
+// makes its thumbnail, and names the ZIP's files; a second module of the
+// core, loaded when PNG is first chosen, writes PNG. The page may run several of these side by side,
 // each with its share of the files. One file's failure, even one that
 // brings the module down, never stops the files after it.
 import loadVelkaron from './velkaron.js';
 import {
   CrashedFailure, FatalMessage, kMessage, kReadFailed, kThumbSide, limits, ReadyMessage,
-  ResultMessage, SetLimits, ZippedMessage,
+  NamedMessage, ResultMessage, SetLimits,
 } from './protocol.js';
 // Files are read in groups: one read of many small files costs the
 // browser far less than as many reads.
@@ -81,11 +81,22 @@ function Convert(m, bytes, name, options) {
       { none: 0, inside: 1, around: 2 }[options.frame] ?? 0,
       parseInt(options.frameColor.slice(1), 16) >>> 0, png);
     if (converted !== 0) return { failure: Failure(m), facts, info };
-    // A copy: the module's memory may move before the compression has
-    // read it.
-    const file = m.HEAPU8.slice(m._velkaron_output(), m._velkaron_output() + m._velkaron_output_size());
     const outName = m.UTF8ToString(m._velkaron_output_name(cname, png));
-    return { facts, info, file, outName, thumb: Thumbnail(m) };
+    const thumb = Thumbnail(m);
+    // A PNG comes out whole, already deflated. A BMP stays in the module:
+    // what comes out is its deflate data and checksum, as the ZIP keeps it
+    // (a thousand BMPs would fill the page's memory).
+    if (png) {
+      const file = m.HEAPU8.slice(m._velkaron_output(), m._velkaron_output() + m._velkaron_output_size());
+      return { facts, info, outName, thumb, blob: new Blob([file], { type: 'image/png' }), packed: { bytes: file } };
+    }
+    const deflated = m._velkaron_pack();
+    const packed = {
+      deflated: m.HEAPU8.slice(deflated, deflated + m._velkaron_packed_size()),
+      crc: m._velkaron_packed_crc() >>> 0,
+      size: m._velkaron_output_size(),
+    };
+    return { facts, info, outName, thumb, packed };
   } finally {
     m._free(data);
     m._free(cname);
@@ -100,9 +111,8 @@ async function Run(job, reading, options) {
     return { failure: kReadFailed };
   }
   const png = options.format === 'png';
-  let result;
   try {
-    result = Convert(png ? await PngCore() : await Core(), bytes, job.name, options);
+    return Convert(png ? await PngCore() : await Core(), bytes, job.name, options);
   } catch (error) {
     // The module aborted (out of memory, say): start a fresh one for the
     // next file.
@@ -110,72 +120,11 @@ async function Run(job, reading, options) {
     else core = null;
     return { failure: CrashedFailure(error && error.message || error) };
   }
-  if (result.failure) return result;
-  // A BMP goes to the page deflated, as the ZIP keeps it (a thousand
-  // BMPs would fill the page's memory); a PNG as it is, already deflated.
-  const answer = { facts: result.facts, info: result.info, outName: result.outName, thumb: result.thumb };
-  if (png) {
-    answer.blob = new Blob([result.file], { type: 'image/png' });
-    answer.packed = { bytes: result.file };
-    return answer;
-  }
-  try {
-    answer.packed = await Deflated(result.file);
-  } catch (error) {
-    return { failure: CrashedFailure(error && error.message || error), facts: result.facts, info: result.info };
-  }
-  return answer;
 }
 
 // A file larger than any capture is refused unread, as the core refuses it.
 function TooLarge(file) {
   return { kind: 'too_large', problem: 'file_too_large', first: file.size, limit: limits.maxFileBytes };
-}
-
-// A BMP deflated for the ZIP by the browser's own zlib, many times faster
-// than deflating in JavaScript. The gzip form also carries the checksum
-// and size the ZIP needs; its deflate data is the ZIP entry's.
-async function Deflated(bytes) {
-  const gzip = Joined(await Streamed(new CompressionStream('gzip'), bytes));
-  const view = new DataView(gzip.buffer, gzip.byteOffset, gzip.byteLength);
-  const flags = gzip[3];
-  let start = 10;
-  if (flags & 4) start += 2 + view.getUint16(start, true);
-  for (const bit of [8, 16]) {
-    if (flags & bit) start = gzip.indexOf(0, start) + 1;
-  }
-  if (flags & 2) start += 2;
-  return {
-    deflated: gzip.slice(start, gzip.length - 8),
-    crc: view.getUint32(gzip.length - 8, true),
-    size: bytes.length,
-  };
-}
-
-// The chunks that come out of a compression stream fed these bytes (read
-// chunk by chunk: through a Response it takes twice as long).
-async function Streamed(stream, bytes) {
-  const writer = stream.writable.getWriter();
-  writer.write(bytes).catch(() => {});
-  writer.close().catch(() => {});
-  const reader = stream.readable.getReader();
-  const chunks = [];
-  for (;;) {
-    const { value, done } = await reader.read();
-    if (done) return chunks;
-    chunks.push(value);
-  }
-}
-
-function Joined(chunks) {
-  if (chunks.length === 1) return chunks[0];
-  const joined = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
-  let at = 0;
-  for (const chunk of chunks) {
-    joined.set(chunk, at);
-    at += chunk.length;
-  }
-  return joined;
 }
 
 // Starts the reads of the next groups of queued files, a few groups
@@ -239,46 +188,20 @@ function SafeEntryName(part) {
   return /^\.+$/.test(safe) ? safe.replace(/\./g, '_') : safe;
 }
 
-// The ZIP of the ready captures, named as one converter run names its
-// files within each folder, in the folders they were found in, from what
-// the page keeps of each. PNG files are stored as they are. The ZIP library is loaded when first needed.
-async function MakeZip({ entries, format }) {
+// The names of the ready captures in the ZIP ({ name, folder } each, in
+// list order): named as one converter run names its files within each
+// folder, in the folders they were found in.
+async function ZipNames({ entries, format }) {
   const m = await Core();
-  const { Zip, ZipPassThrough } = await import('./vendor/fflate.js');
-  // A ZIP entry whose deflate data and checksum were made beforehand.
-  class PackedEntry extends ZipPassThrough {
-    constructor(name, packed) {
-      super(name);
-      this.compression = 8;
-      this.packed = packed;
-    }
-
-    push() {
-      this.crc = this.packed.crc;
-      this.size = this.packed.size;
-      this.ondata(null, this.packed.deflated, true);
-    }
-  }
   m._velkaron_names_reset(format === 'png' ? 1 : 0);
-  const chunks = [];
-  let failed = null;
-  const zip = new Zip((error, chunk) => {
-    if (error) failed = error;
-    else chunks.push(chunk);
-  });
-  for (const { name, folder, packed } of entries) {
+  return entries.map(({ name, folder }) => {
     const cname = CString(m, SafeEntryName(name));
     const cfolder = CString(m, folder.split('/').map(SafeEntryName).join('/'));
-    const outName = m.UTF8ToString(m._velkaron_names_next(cname, cfolder));
+    const named = m.UTF8ToString(m._velkaron_names_next(cname, cfolder));
     m._free(cname);
     m._free(cfolder);
-    const entry = packed.bytes ? new ZipPassThrough(outName) : new PackedEntry(outName, packed);
-    zip.add(entry);
-    entry.push(packed.bytes, true);
-  }
-  zip.end();
-  if (failed) throw failed;
-  return new Blob(chunks, { type: 'application/zip' });
+    return named;
+  });
 }
 
 onmessage = async (event) => {
@@ -290,11 +213,11 @@ onmessage = async (event) => {
     }
     for (const job of message.jobs) queue.push({ job, options: message.options, round });
     Drain();
-  } else if (message.type === kMessage.zip) {
+  } else if (message.type === kMessage.names) {
     try {
-      postMessage(ZippedMessage(await MakeZip(message)));
+      postMessage(NamedMessage(await ZipNames(message)));
     } catch (error) {
-      postMessage(ZippedMessage(null, String(error)));
+      postMessage(NamedMessage(null, String(error)));
     }
   }
 };

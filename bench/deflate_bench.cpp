@@ -1,0 +1,55 @@
+// The picture deflater against zlib at its fastest and its default level,
+// on the BMP of a 320 x 480 capture: speed, and the size each one gives.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <vector>
+
+#include "capture_builder.h"
+#include "core/export/bmp_file.h"
+#include "core/export/deflate.h"
+
+namespace {
+
+std::vector<std::uint8_t> ScreenBmp() {
+  const velkaron::Bitmap card = velkaron::fixtures::TestCard(320, 480);
+  std::vector<std::uint8_t> bmp = velkaron::BmpHeaders(card);
+  const auto rows = card.BottomUpRows();
+  bmp.insert(bmp.end(), rows.begin(), rows.end());
+  return bmp;
+}
+
+void SetCounters(benchmark::State& state, std::size_t in, std::size_t out) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in));
+  state.counters["size_%"] = 100.0 * static_cast<double>(out) / static_cast<double>(in);
+}
+
+void BM_DeflatePicture(benchmark::State& state) {
+  const std::vector<std::uint8_t> bmp = ScreenBmp();
+  std::size_t size = 0;
+  for (auto _ : state) {
+    const auto deflated = velkaron::DeflatePicture(bmp, 960);
+    const std::uint32_t crc = velkaron::Crc32(bmp);
+    benchmark::DoNotOptimize(crc);
+    size = deflated.size();
+  }
+  SetCounters(state, bmp.size(), size);
+}
+BENCHMARK(BM_DeflatePicture);
+
+void BM_Zlib(benchmark::State& state) {
+  const std::vector<std::uint8_t> bmp = ScreenBmp();
+  std::vector<std::uint8_t> out(compressBound(static_cast<uLong>(bmp.size())));
+  uLongf size = 0;
+  for (auto _ : state) {
+    size = static_cast<uLongf>(out.size());
+    compress2(out.data(), &size, bmp.data(), static_cast<uLong>(bmp.size()),
+              static_cast<int>(state.range(0)));
+    const uLong crc = crc32(0, bmp.data(), static_cast<uInt>(bmp.size()));
+    benchmark::DoNotOptimize(crc);
+  }
+  SetCounters(state, bmp.size(), size);
+}
+BENCHMARK(BM_Zlib)->Arg(1)->Arg(6);
+
+}  // namespace

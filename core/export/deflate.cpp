@@ -1,0 +1,206 @@
+#include "core/export/deflate.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace velkaron {
+namespace {
+
+constexpr std::size_t kMinMatch = 3;
+constexpr std::size_t kMaxMatch = 258;
+constexpr std::size_t kMaxDistance = 32768;
+constexpr std::size_t kPixelBytes = 3;
+
+// A code as it goes into the stream: its bits, first bit lowest, and how
+// many there are.
+struct Code {
+  std::uint32_t bits = 0;
+  std::uint32_t count = 0;
+};
+
+constexpr std::uint32_t Reversed(std::uint32_t code, std::uint32_t count) {
+  std::uint32_t reversed = 0;
+  for (std::uint32_t i = 0; i < count; ++i) reversed |= ((code >> i) & 1u) << (count - 1 - i);
+  return reversed;
+}
+
+// The fixed literal/length code of a symbol (RFC 1951, 3.2.6). Huffman
+// codes go in from their highest bit, so they are stored reversed.
+constexpr Code FixedCode(std::uint32_t symbol) {
+  if (symbol < 144) return {Reversed(0x30 + symbol, 8), 8};
+  if (symbol < 256) return {Reversed(0x190 + symbol - 144, 9), 9};
+  if (symbol < 280) return {Reversed(symbol - 256, 7), 7};
+  return {Reversed(0xC0 + symbol - 280, 8), 8};
+}
+
+constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                       15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                                       67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<std::uint16_t, 30> kDistanceBase = {
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<std::uint8_t, 30> kDistanceExtra = {0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
+                                                         4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
+                                                         9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+constexpr std::array<Code, 256> MakeLiteralCodes() {
+  std::array<Code, 256> codes{};
+  for (std::uint32_t b = 0; b < 256; ++b) codes[b] = FixedCode(b);
+  return codes;
+}
+
+// Every match length's symbol and extra bits, as one code.
+constexpr std::array<Code, kMaxMatch + 1> MakeLengthCodes() {
+  std::array<Code, kMaxMatch + 1> codes{};
+  for (std::uint32_t length = kMinMatch; length <= kMaxMatch; ++length) {
+    std::uint32_t i = 28;
+    while (kLengthBase[i] > length) --i;
+    const Code symbol = FixedCode(257 + i);
+    codes[length] = {symbol.bits | ((length - kLengthBase[i]) << symbol.count),
+                     symbol.count + kLengthExtra[i]};
+  }
+  return codes;
+}
+
+constexpr std::array<Code, 256> kLiteralCodes = MakeLiteralCodes();
+constexpr std::array<Code, kMaxMatch + 1> kLengthCodes = MakeLengthCodes();
+constexpr Code kEndOfBlock = FixedCode(256);
+
+// A distance's five-bit code and its extra bits, as one code.
+Code DistanceCode(std::size_t distance) {
+  std::uint32_t i = 29;
+  while (kDistanceBase[i] > distance) --i;
+  return {Reversed(i, 5) | (static_cast<std::uint32_t>(distance - kDistanceBase[i]) << 5),
+          5u + kDistanceExtra[i]};
+}
+
+// Bits into bytes, lowest bit first, into room made beforehand.
+class BitWriter {
+ public:
+  explicit BitWriter(std::uint8_t* out) : out_(out) {}
+
+  void Put(Code code) {
+    buffer_ |= static_cast<std::uint64_t>(code.bits) << count_;
+    count_ += code.count;
+    if (count_ >= 32) {
+      for (int i = 0; i < 4; ++i) *out_++ = static_cast<std::uint8_t>(buffer_ >> (8 * i));
+      buffer_ >>= 32;
+      count_ -= 32;
+    }
+  }
+
+  // Where the stream ends, its last bits written.
+  std::uint8_t* Finish() {
+    for (; count_ > 0; count_ = count_ > 8 ? count_ - 8 : 0, buffer_ >>= 8) {
+      *out_++ = static_cast<std::uint8_t>(buffer_);
+    }
+    return out_;
+  }
+
+ private:
+  std::uint8_t* out_;
+  std::uint64_t buffer_ = 0;
+  std::uint32_t count_ = 0;
+};
+
+// How many bytes from at match the bytes distance before them, up to limit.
+std::size_t MatchLength(const std::uint8_t* at, std::size_t distance, std::size_t limit) {
+  const std::uint8_t* from = at - distance;
+  std::size_t length = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (length + 8 <= limit) {
+      std::uint64_t a;
+      std::uint64_t b;
+      std::memcpy(&a, at + length, 8);
+      std::memcpy(&b, from + length, 8);
+      if (const std::uint64_t differ = a ^ b) {
+        return length + static_cast<std::size_t>(std::countr_zero(differ)) / 8;
+      }
+      length += 8;
+    }
+  }
+  while (length < limit && at[length] == from[length]) ++length;
+  return length;
+}
+
+constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeCrcTables() {
+  std::array<std::array<std::uint32_t, 256>, 8> tables{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    tables[0][n] = c;
+  }
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    for (std::size_t t = 1; t < 8; ++t) {
+      tables[t][n] = (tables[t - 1][n] >> 8) ^ tables[0][tables[t - 1][n] & 0xFFu];
+    }
+  }
+  return tables;
+}
+
+constexpr auto kCrcTables = MakeCrcTables();
+
+std::uint32_t Load32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> DeflatePicture(std::span<const std::uint8_t> data,
+                                         std::size_t row_bytes) {
+  // No literal takes more than nine bits, no match more than it saves.
+  std::vector<std::uint8_t> out(data.size() / 8 * 9 + 16);
+  BitWriter writer(out.data());
+  writer.Put({0b011, 3});  // the last block, fixed codes
+  const bool rows = row_bytes >= kMinMatch && row_bytes <= kMaxDistance;
+  const Code pixel_distance = DistanceCode(kPixelBytes);
+  const Code row_distance = rows ? DistanceCode(row_bytes) : Code{};
+  const std::uint8_t* const base = data.data();
+  const std::size_t size = data.size();
+  std::size_t i = 0;
+  while (i < size) {
+    const std::size_t limit = std::min(kMaxMatch, size - i);
+    std::size_t length = i >= kPixelBytes ? MatchLength(base + i, kPixelBytes, limit) : 0;
+    Code distance = pixel_distance;
+    if (rows && i >= row_bytes && length < limit) {
+      if (const std::size_t above = MatchLength(base + i, row_bytes, limit); above > length) {
+        length = above;
+        distance = row_distance;
+      }
+    }
+    if (length >= kMinMatch) {
+      writer.Put(kLengthCodes[length]);
+      writer.Put(distance);
+      i += length;
+    } else {
+      writer.Put(kLiteralCodes[base[i]]);
+      ++i;
+    }
+  }
+  writer.Put(kEndOfBlock);
+  out.resize(static_cast<std::size_t>(writer.Finish() - out.data()));
+  return out;
+}
+
+std::uint32_t Crc32(std::span<const std::uint8_t> data, std::uint32_t crc) {
+  crc = ~crc;
+  const std::uint8_t* p = data.data();
+  std::size_t n = data.size();
+  for (; n >= 8; n -= 8, p += 8) {
+    const std::uint32_t one = Load32(p) ^ crc;
+    const std::uint32_t two = Load32(p + 4);
+    crc = kCrcTables[7][one & 0xFFu] ^ kCrcTables[6][(one >> 8) & 0xFFu] ^
+          kCrcTables[5][(one >> 16) & 0xFFu] ^ kCrcTables[4][one >> 24] ^
+          kCrcTables[3][two & 0xFFu] ^ kCrcTables[2][(two >> 8) & 0xFFu] ^
+          kCrcTables[1][(two >> 16) & 0xFFu] ^ kCrcTables[0][two >> 24];
+  }
+  for (; n > 0; --n, ++p) crc = kCrcTables[0][(crc ^ *p) & 0xFFu] ^ (crc >> 8);
+  return ~crc;
+}
+
+}  // namespace velkaron
