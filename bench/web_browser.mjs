@@ -2,13 +2,15 @@
 // time from dropping a folder of captures on the page to the ZIP being
 // offered (the conversions, then Download all until its download starts),
 // held against a bare page that only reads the same files the same way and
-// offers a small archive (bench/web_baseline).
-//   node bench/web_browser.mjs SITE_FOLDER CAPTURE_FOLDER COUNT
+// offers a small archive (bench/web_baseline). The two run in turn, ROUNDS
+// times (5 unless given), and their medians are compared.
+//   node bench/web_browser.mjs SITE_FOLDER CAPTURE_FOLDER COUNT [ROUNDS]
 import { statSync } from 'node:fs';
 import { chromium } from '../web/node_modules/playwright-core/index.mjs';
 import { StartServer } from '../web/serve.mjs';
 
-const [site, folder, count] = process.argv.slice(2);
+const [site, folder, count, roundsArg] = process.argv.slice(2);
+const rounds = Number(roundsArg || 5);
 const server = await StartServer(site);
 const origin = `http://127.0.0.1:${server.address().port}`;
 const browser = await chromium.launch({
@@ -32,39 +34,68 @@ for (const [path, size] of [...loaded].sort()) {
 }
 console.log(`page weight: ${total} bytes = ${(total / 1024).toFixed(1)} KiB (goal: under 300 KB)`);
 
-const cdp = await context.newCDPSession(page);
-const data = { items: [], files: [folder], dragOperationsMask: 1 };
-await cdp.send('Input.dispatchDragEvent', { type: 'dragEnter', x: 400, y: 400, data });
-await cdp.send('Input.dispatchDragEvent', { type: 'dragOver', x: 400, y: 400, data });
-const t0 = performance.now();
-await cdp.send('Input.dispatchDragEvent', { type: 'drop', x: 400, y: 400, data });
-await page.waitForFunction((n) => document.querySelectorAll('.capture[data-state=ready]').length === n
-  && !document.querySelector('#download-all').disabled, Number(count), { polling: 20, timeout: 120000 });
-const t1 = performance.now();
-const [download] = await Promise.all([page.waitForEvent('download', { timeout: 120000 }), page.click('#download-all')]);
-const t2 = performance.now();
-const zipPath = await download.path();
+// One drop of the folder on our page, in a fresh context: the seconds
+// until all are converted and until the ZIP is offered.
+async function RunPage() {
+  const runContext = await browser.newContext({ acceptDownloads: true, serviceWorkers: 'block' });
+  const runPage = await runContext.newPage();
+  await runPage.goto(`${origin}/`, { waitUntil: 'networkidle' });
+  const cdp = await runContext.newCDPSession(runPage);
+  const data = { items: [], files: [folder], dragOperationsMask: 1 };
+  await cdp.send('Input.dispatchDragEvent', { type: 'dragEnter', x: 400, y: 400, data });
+  await cdp.send('Input.dispatchDragEvent', { type: 'dragOver', x: 400, y: 400, data });
+  const t0 = performance.now();
+  await cdp.send('Input.dispatchDragEvent', { type: 'drop', x: 400, y: 400, data });
+  await runPage.waitForFunction((n) => document.querySelectorAll('.capture[data-state=ready]').length === n
+    && !document.querySelector('#download-all').disabled, Number(count), { polling: 20, timeout: 120000 });
+  const t1 = performance.now();
+  const [download] = await Promise.all([runPage.waitForEvent('download', { timeout: 120000 }),
+    runPage.click('#download-all')]);
+  const t2 = performance.now();
+  const zipSize = statSync(await download.path()).size;
+  await runContext.close();
+  return { converted: (t1 - t0) / 1000, offered: (t2 - t0) / 1000, zipSize };
+}
 
-console.log(`captures dropped: ${count} (a folder of 320 x 480, 16 bit)`);
-console.log(`drop to all converted: ${((t1 - t0) / 1000).toFixed(3)} s`);
-console.log(`Download all to ZIP offered: ${((t2 - t1) / 1000).toFixed(3)} s (ZIP ${statSync(zipPath).size} bytes)`);
-console.log(`drop to ZIP offered: ${((t2 - t0) / 1000).toFixed(3)} s`);
-
-// The bare page, in a context of its own.
+// The bare page: the same drop, the files read, a small archive offered.
 const bare = await StartServer(new URL('./web_baseline/', import.meta.url).pathname);
-const bareContext = await browser.newContext({ acceptDownloads: true, serviceWorkers: 'block' });
-const barePage = await bareContext.newPage();
-await barePage.goto(`http://127.0.0.1:${bare.address().port}/`, { waitUntil: 'networkidle' });
-const bareCdp = await bareContext.newCDPSession(barePage);
-await bareCdp.send('Input.dispatchDragEvent', { type: 'dragEnter', x: 100, y: 100, data });
-await bareCdp.send('Input.dispatchDragEvent', { type: 'dragOver', x: 100, y: 100, data });
-const b0 = performance.now();
-const [offered] = await Promise.all([barePage.waitForEvent('download', { timeout: 120000 }),
-  bareCdp.send('Input.dispatchDragEvent', { type: 'drop', x: 100, y: 100, data })]);
-const b1 = performance.now();
-await offered.path();
-console.log(`bare page, drop to its files read and an archive offered: ${((b1 - b0) / 1000).toFixed(3)} s`);
-console.log(`ratio: ${((t2 - t0) / (b1 - b0)).toFixed(2)} x the bare page (goal: at most 1.5)`);
+async function RunBare() {
+  const bareContext = await browser.newContext({ acceptDownloads: true, serviceWorkers: 'block' });
+  const barePage = await bareContext.newPage();
+  await barePage.goto(`http://127.0.0.1:${bare.address().port}/`, { waitUntil: 'networkidle' });
+  const bareCdp = await bareContext.newCDPSession(barePage);
+  const data = { items: [], files: [folder], dragOperationsMask: 1 };
+  await bareCdp.send('Input.dispatchDragEvent', { type: 'dragEnter', x: 100, y: 100, data });
+  await bareCdp.send('Input.dispatchDragEvent', { type: 'dragOver', x: 100, y: 100, data });
+  const b0 = performance.now();
+  const [offered] = await Promise.all([barePage.waitForEvent('download', { timeout: 120000 }),
+    bareCdp.send('Input.dispatchDragEvent', { type: 'drop', x: 100, y: 100, data })]);
+  const b1 = performance.now();
+  await offered.path();
+  await bareContext.close();
+  return (b1 - b0) / 1000;
+}
+
+// The two alternate, so that a slow moment of the machine falls on both;
+// the medians are held against each other.
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const ours = [];
+const bares = [];
+for (let round = 0; round < rounds; round += 1) {
+  const run = await RunPage();
+  const bareSeconds = await RunBare();
+  ours.push(run);
+  bares.push(bareSeconds);
+  console.log(`round ${round + 1}: page ${run.converted.toFixed(3)} s converted, ${run.offered.toFixed(3)} s ZIP offered `
+    + `(${run.zipSize} bytes); bare page ${bareSeconds.toFixed(3)} s`);
+}
+const offered = median(ours.map((run) => run.offered));
+const bareMedian = median(bares);
+console.log(`captures dropped: ${count} (a folder of 320 x 480, 16 bit)`);
+console.log(`drop to all converted (median): ${median(ours.map((run) => run.converted)).toFixed(3)} s`);
+console.log(`drop to ZIP offered (median): ${offered.toFixed(3)} s (ZIP ${ours[0].zipSize} bytes)`);
+console.log(`bare page, drop to its files read and an archive offered (median): ${bareMedian.toFixed(3)} s`);
+console.log(`ratio: ${(offered / bareMedian).toFixed(2)} x the bare page (goal: at most 1.5)`);
 await browser.close();
 server.close();
 bare.close();
