@@ -33,6 +33,11 @@ for (const [path, size] of [...loaded].sort()) {
   total += size;
 }
 console.log(`page weight: ${total} bytes = ${(total / 1024).toFixed(1)} KiB (goal: under 300 KB)`);
+await context.close();
+
+// A page just loaded finishes starting (its workers, their modules)
+// before the drop, as it would before a person drops anything.
+const Settle = () => new Promise((done) => setTimeout(done, 1000));
 
 // One drop of the folder on our page, in a fresh context: the seconds
 // until all are converted and until the ZIP is offered.
@@ -40,6 +45,7 @@ async function RunPage() {
   const runContext = await browser.newContext({ acceptDownloads: true, serviceWorkers: 'block' });
   const runPage = await runContext.newPage();
   await runPage.goto(`${origin}/`, { waitUntil: 'networkidle' });
+  await Settle();
   const cdp = await runContext.newCDPSession(runPage);
   const data = { items: [], files: [folder], dragOperationsMask: 1 };
   await cdp.send('Input.dispatchDragEvent', { type: 'dragEnter', x: 400, y: 400, data });
@@ -63,6 +69,7 @@ async function RunBare() {
   const bareContext = await browser.newContext({ acceptDownloads: true, serviceWorkers: 'block' });
   const barePage = await bareContext.newPage();
   await barePage.goto(`http://127.0.0.1:${bare.address().port}/`, { waitUntil: 'networkidle' });
+  await Settle();
   const bareCdp = await bareContext.newCDPSession(barePage);
   const data = { items: [], files: [folder], dragOperationsMask: 1 };
   await bareCdp.send('Input.dispatchDragEvent', { type: 'dragEnter', x: 100, y: 100, data });

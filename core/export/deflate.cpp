@@ -127,15 +127,19 @@ std::size_t MatchLength(const std::uint8_t* at, std::size_t distance, std::size_
   return length;
 }
 
-constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeCrcTables() {
-  std::array<std::array<std::uint32_t, 256>, 8> tables{};
+// Tables for taking sixteen bytes a step ("slicing by 16"): table t gives
+// a byte's effect on the CRC t bytes later.
+constexpr std::size_t kCrcSlices = 16;
+
+constexpr std::array<std::array<std::uint32_t, 256>, kCrcSlices> MakeCrcTables() {
+  std::array<std::array<std::uint32_t, 256>, kCrcSlices> tables{};
   for (std::uint32_t n = 0; n < 256; ++n) {
     std::uint32_t c = n;
     for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
     tables[0][n] = c;
   }
   for (std::uint32_t n = 0; n < 256; ++n) {
-    for (std::size_t t = 1; t < 8; ++t) {
+    for (std::size_t t = 1; t < kCrcSlices; ++t) {
       tables[t][n] = (tables[t - 1][n] >> 8) ^ tables[0][tables[t - 1][n] & 0xFFu];
     }
   }
@@ -191,13 +195,19 @@ std::uint32_t Crc32(std::span<const std::uint8_t> data, std::uint32_t crc) {
   crc = ~crc;
   const std::uint8_t* p = data.data();
   std::size_t n = data.size();
-  for (; n >= 8; n -= 8, p += 8) {
+  for (; n >= kCrcSlices; n -= kCrcSlices, p += kCrcSlices) {
     const std::uint32_t one = Load32(p) ^ crc;
     const std::uint32_t two = Load32(p + 4);
-    crc = kCrcTables[7][one & 0xFFu] ^ kCrcTables[6][(one >> 8) & 0xFFu] ^
-          kCrcTables[5][(one >> 16) & 0xFFu] ^ kCrcTables[4][one >> 24] ^
-          kCrcTables[3][two & 0xFFu] ^ kCrcTables[2][(two >> 8) & 0xFFu] ^
-          kCrcTables[1][(two >> 16) & 0xFFu] ^ kCrcTables[0][two >> 24];
+    const std::uint32_t three = Load32(p + 8);
+    const std::uint32_t four = Load32(p + 12);
+    crc = kCrcTables[15][one & 0xFFu] ^ kCrcTables[14][(one >> 8) & 0xFFu] ^
+          kCrcTables[13][(one >> 16) & 0xFFu] ^ kCrcTables[12][one >> 24] ^
+          kCrcTables[11][two & 0xFFu] ^ kCrcTables[10][(two >> 8) & 0xFFu] ^
+          kCrcTables[9][(two >> 16) & 0xFFu] ^ kCrcTables[8][two >> 24] ^
+          kCrcTables[7][three & 0xFFu] ^ kCrcTables[6][(three >> 8) & 0xFFu] ^
+          kCrcTables[5][(three >> 16) & 0xFFu] ^ kCrcTables[4][three >> 24] ^
+          kCrcTables[3][four & 0xFFu] ^ kCrcTables[2][(four >> 8) & 0xFFu] ^
+          kCrcTables[1][(four >> 16) & 0xFFu] ^ kCrcTables[0][four >> 24];
   }
   for (; n > 0; --n, ++p) crc = kCrcTables[0][(crc ^ *p) & 0xFFu] ^ (crc >> 8);
   return ~crc;
