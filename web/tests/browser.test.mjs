@@ -415,6 +415,14 @@ test('on a phone the list comes into view, a tapped name opens its preview, and 
     return new Set([...range.getClientRects()].map((rect) => Math.round(rect.top))).size > 1;
   }).map((button) => button.textContent));
   assert.deepEqual(broken, []);
+  // And no button sticks out of its panel.
+  const outside = await page.$$eval('button', (buttons) => buttons.filter((button) => {
+    const panel = button.closest('.panel');
+    if (!button.offsetParent || !panel) return false;
+    const [b, p] = [button.getBoundingClientRect(), panel.getBoundingClientRect()];
+    return b.left < p.left || b.right > p.right;
+  }).map((button) => button.textContent));
+  assert.deepEqual(outside, []);
   assert.equal(await page.$eval('#format option[value=bmp]', (option) => option.textContent), 'BMP（24 ビット）');
   // A tapped name shows its preview where the user is; Escape closes it
   // and the name has the focus again.
