@@ -1,22 +1,27 @@
 // The picture deflater against zlib at its fastest and its default level,
-// on the BMP of a 320 x 480 capture: speed, and the size each one gives.
+// on the BMP of a 320 x 480 capture at 16 bits per pixel (the handheld's
+// own colours): speed, and the size each one gives.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <vector>
 
 #include "capture_builder.h"
+#include "core/capture/picture_stream.h"
 #include "core/export/bmp_file.h"
 #include "core/export/deflate.h"
 
 namespace {
 
 std::vector<std::uint8_t> ScreenBmp() {
-  const velkaron::Bitmap card = velkaron::fixtures::TestCard(320, 480);
-  std::vector<std::uint8_t> bmp = velkaron::BmpHeaders(card);
-  const auto rows = card.BottomUpRows();
-  bmp.insert(bmp.end(), rows.begin(), rows.end());
-  return bmp;
+  std::vector<std::uint8_t> stream = velkaron::fixtures::EncodePicture(
+      velkaron::fixtures::TestCard(320, 480),
+      {.bits_per_pixel = 16, .tile_width = 160, .tile_height = 160});
+  velkaron::Bitmap picture;
+  std::uint8_t flags = 0;
+  std::int32_t extent = 0;
+  (void)velkaron::DecodePicture(stream, picture, flags, extent);
+  return velkaron::EncodeBmp(picture);
 }
 
 void SetCounters(benchmark::State& state, std::size_t in, std::size_t out) {
