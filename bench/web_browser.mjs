@@ -35,23 +35,28 @@ for (const [path, size] of [...loaded].sort()) {
 console.log(`page weight: ${total} bytes = ${(total / 1024).toFixed(1)} KiB (goal: under 300 KB)`);
 await context.close();
 
-// A page just loaded finishes starting (its workers, their modules)
-// before the drop, as it would before a person drops anything.
-const Settle = () => new Promise((done) => setTimeout(done, 1000));
-
-// One drop of the folder on our page, in a fresh context: the seconds
-// until all are converted and until the ZIP is offered.
-async function RunPage() {
+// A page in a fresh context, loaded and settled (its workers and their
+// modules started, as before a person drops anything), with the folder
+// held over it: drop() lets the folder go.
+async function OpenWithFolder(url, at) {
   const runContext = await browser.newContext({ acceptDownloads: true, serviceWorkers: 'block' });
   const runPage = await runContext.newPage();
-  await runPage.goto(`${origin}/`, { waitUntil: 'networkidle' });
-  await Settle();
+  await runPage.goto(url, { waitUntil: 'networkidle' });
+  await new Promise((done) => setTimeout(done, 1000));
   const cdp = await runContext.newCDPSession(runPage);
   const data = { items: [], files: [folder], dragOperationsMask: 1 };
-  await cdp.send('Input.dispatchDragEvent', { type: 'dragEnter', x: 400, y: 400, data });
-  await cdp.send('Input.dispatchDragEvent', { type: 'dragOver', x: 400, y: 400, data });
+  await cdp.send('Input.dispatchDragEvent', { type: 'dragEnter', ...at, data });
+  await cdp.send('Input.dispatchDragEvent', { type: 'dragOver', ...at, data });
+  const drop = () => cdp.send('Input.dispatchDragEvent', { type: 'drop', ...at, data });
+  return { runContext, runPage, drop };
+}
+
+// One drop of the folder on our page: the seconds until all are converted
+// and until the ZIP is offered.
+async function RunPage() {
+  const { runContext, runPage, drop } = await OpenWithFolder(`${origin}/`, { x: 400, y: 400 });
   const t0 = performance.now();
-  await cdp.send('Input.dispatchDragEvent', { type: 'drop', x: 400, y: 400, data });
+  await drop();
   await runPage.waitForFunction((n) => document.querySelectorAll('.capture[data-state=ready]').length === n
     && !document.querySelector('#download-all').disabled, Number(count), { polling: 20, timeout: 120000 });
   const t1 = performance.now();
@@ -66,20 +71,13 @@ async function RunPage() {
 // The bare page: the same drop, the files read, a small archive offered.
 const bare = await StartServer(new URL('./web_baseline/', import.meta.url).pathname);
 async function RunBare() {
-  const bareContext = await browser.newContext({ acceptDownloads: true, serviceWorkers: 'block' });
-  const barePage = await bareContext.newPage();
-  await barePage.goto(`http://127.0.0.1:${bare.address().port}/`, { waitUntil: 'networkidle' });
-  await Settle();
-  const bareCdp = await bareContext.newCDPSession(barePage);
-  const data = { items: [], files: [folder], dragOperationsMask: 1 };
-  await bareCdp.send('Input.dispatchDragEvent', { type: 'dragEnter', x: 100, y: 100, data });
-  await bareCdp.send('Input.dispatchDragEvent', { type: 'dragOver', x: 100, y: 100, data });
+  const { runContext, runPage, drop } = await OpenWithFolder(`http://127.0.0.1:${bare.address().port}/`,
+    { x: 100, y: 100 });
   const b0 = performance.now();
-  const [offered] = await Promise.all([barePage.waitForEvent('download', { timeout: 120000 }),
-    bareCdp.send('Input.dispatchDragEvent', { type: 'drop', x: 100, y: 100, data })]);
+  const [offered] = await Promise.all([runPage.waitForEvent('download', { timeout: 120000 }), drop()]);
   const b1 = performance.now();
   await offered.path();
-  await bareContext.close();
+  await runContext.close();
   return (b1 - b0) / 1000;
 }
 
