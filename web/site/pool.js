@@ -7,14 +7,17 @@ import { ConvertMessage, kMessage, kShare, NamesMessage, SetLimits } from './pro
 
 const kMaxWorkers = Math.max(1, Math.min(4, navigator.hardwareConcurrency || 1));
 const workers = [];
-const left = new Map();  // worker → files sent and not yet answered
+const left = new Map();  // worker → files of this round sent and not yet answered
+let currentRound = 0;
 let handlers = {};
 
 function StartWorker() {
   const worker = new Worker('worker.js', { type: 'module' });
   worker.onmessage = (event) => {
     const message = event.data;
-    if (message.type === kMessage.result) left.set(worker, Math.max(0, left.get(worker) - 1));
+    if (message.type === kMessage.result && message.round === currentRound) {
+      left.set(worker, Math.max(0, left.get(worker) - 1));
+    }
     if (message.type === kMessage.ready) {
       SetLimits(message.limits);
       if (workers.length < kMaxWorkers) StartWorker();
@@ -35,6 +38,7 @@ export function StartPool(messageHandlers) {
 // drops every job the workers still hold.
 export function ConvertJobs(round, jobs, options, replace) {
   while (workers.length < Math.min(kMaxWorkers, Math.ceil(jobs.length / kShare))) StartWorker();
+  currentRound = round;
   if (replace) {
     for (const worker of workers) {
       worker.postMessage(ConvertMessage(round, [], options, true));
