@@ -88,6 +88,12 @@ void MainForm::TakeHandedFiles(const std::vector<std::string>& names) {
   if (isMinimized()) showNormal();
   raise();
   activateWindow();
+  // A save-all run empties the list when it ends: files handed over
+  // meanwhile wait for that and are listed after it.
+  if (saving_) {
+    handed_during_save_.insert(handed_during_save_.end(), names.begin(), names.end());
+    return;
+  }
   RunHandler(ui_, [&] { OpenNamedFiles(names); });
 }
 

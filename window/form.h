@@ -202,6 +202,7 @@ class MainForm : public QWidget {
   // A save-all run is going on; a close request meanwhile waits for its end.
   bool saving_ = false;
   bool close_requested_ = false;
+  std::vector<std::string> handed_during_save_;
 };
 
 }  // namespace velkaron

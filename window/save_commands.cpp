@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "core/export/conversion.h"
 #include "core/export/output_names.h"
@@ -196,6 +197,7 @@ void MainForm::SaveAllBtnClick() {
   ClearFileList();
   ui_.ShowMessageBox(report, std::string(texts::kReportCaption), MessageButtons::kOk);
   saving_ = false;
+  if (!handed_during_save_.empty()) OpenNamedFiles(std::exchange(handed_during_save_, {}));
   // A close asked for during the run is carried out now.
   if (close_requested_) {
     close_requested_ = false;

@@ -41,6 +41,21 @@ TEST_F(MainFormTest, ALongSaveAllShowsItsProgressAndKeepsACloseRequest) {
   EXPECT_EQ(form->findChild<QProgressDialog*>("SaveAllProgress"), nullptr);
 }
 
+TEST_F(MainFormTest, FilesHandedOverDuringARunAreListedAfterIt) {
+  Start(/*system_japanese=*/false);
+  ASSERT_TRUE(Drop({WritePdb("a.pdb"), WriteBsv("b.bsv")}));
+  form->OutputFolderEdit->setText(QString::fromStdString(folder.string()));
+  form->ProgressDelayMs = 0;
+  const std::string later = WritePdb("later.pdb");
+  // A later start of the program hands a file over while the run goes on.
+  QTimer::singleShot(0, form.get(), [&] { form->TakeHandedFiles({later}); });
+  form->SaveAllBtn->click();
+  EXPECT_EQ(ui.ShownOf("message").size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(folder / "b.BMP"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "later.BMP"));
+  EXPECT_EQ(FilePaths(), std::vector<std::string>{later});
+}
+
 TEST_F(MainFormTest, TheProgressEndsOnTheLastCapture) {
   Start(/*system_japanese=*/false);
   ASSERT_TRUE(Drop({WritePdb("a.pdb"), WriteBsv("b.bsv"), WritePdb("c.pdb")}));
