@@ -26,8 +26,6 @@ class OneWindowServer : public QObject {
  public:
   OneWindowServer(const QString& name, std::function<void(std::vector<std::string>)> take);
 
-  bool listening() const { return server_.isListening(); }
-
  private:
   void Answer(class QLocalSocket* socket);
 

@@ -3,7 +3,7 @@
 import { ChooseLanguage, Language, SetLanguage, T } from './i18n.js';
 import { StartIntake } from './intake.js';
 import {
-  AddRow, MarkPending, RemoveAllRows, RemoveRow, RenderRows, rows, ShowOutcome, StartList,
+  AddRow, MarkPending, OfferDownload, RemoveAllRows, RemoveRow, RenderRows, rows, ShowOutcome, StartList,
 } from './list.js';
 import { ReadOptions, RememberOptions, RestoreOptions } from './options.js';
 import { ConvertJobs, RequestZipNames, StartPool } from './pool.js';
@@ -133,13 +133,7 @@ function Named(message) {
   }
   if (zipUrl) URL.revokeObjectURL(zipUrl);
   zipUrl = URL.createObjectURL(blob);
-  const link = document.createElement('a');
-  link.href = zipUrl;
-  link.download = 'velkaron.zip';
-  link.hidden = true;
-  document.body.append(link);
-  link.click();
-  link.remove();
+  OfferDownload(zipUrl, 'velkaron.zip');
   SayStatus(T('zipReady', 'velkaron.zip'));
 }
 

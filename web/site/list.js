@@ -131,9 +131,14 @@ export function OutputUrl(row) {
 // picture is inflated only now, so a thousand pictures are not each held
 // from the start.
 function Save(row) {
+  OfferDownload(OutputUrl(row), row.outName);
+}
+
+// Saves the file at url under name, as a link the user clicked would.
+export function OfferDownload(url, name) {
   const link = document.createElement('a');
-  link.href = OutputUrl(row);
-  link.download = row.outName;
+  link.href = url;
+  link.download = name;
   link.hidden = true;
   document.body.append(link);
   link.click();

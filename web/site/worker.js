@@ -1,8 +1,8 @@
 // Converts captures off the page's thread: the core (WebAssembly) checks,
 // describes and converts each file, deflates each BMP for the ZIP and
 // makes its thumbnail, and names the ZIP's files; a second module of the
-// core, loaded when PNG is first chosen, writes PNG. The page may run several of these side by side,
-// each with its share of the files. One file's failure, even one that
+// core, loaded when PNG is first chosen, writes PNG. The page may run
+// several of these side by side, each with its share of the files. One file's failure, even one that
 // brings the module down, never stops the files after it.
 import loadVelkaron from './velkaron.js';
 import {
