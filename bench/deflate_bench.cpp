@@ -34,13 +34,33 @@ void BM_DeflatePicture(benchmark::State& state) {
   std::size_t size = 0;
   for (auto _ : state) {
     const auto deflated = velkaron::DeflatePicture(bmp, 960);
-    const std::uint32_t crc = velkaron::Crc32(bmp);
+    const std::uint32_t crc = velkaron::Crc32OfRows(std::span(bmp).subspan(54), 960,
+                                                    velkaron::Crc32(std::span(bmp).first(54)));
     benchmark::DoNotOptimize(crc);
     size = deflated.size();
   }
   SetCounters(state, bmp.size(), size);
 }
 BENCHMARK(BM_DeflatePicture);
+
+// The checksum alone, byte by byte and row by row.
+void BM_Crc32(benchmark::State& state) {
+  const std::vector<std::uint8_t> bmp = ScreenBmp();
+  for (auto _ : state) benchmark::DoNotOptimize(velkaron::Crc32(bmp));
+  SetCounters(state, bmp.size(), bmp.size());
+}
+BENCHMARK(BM_Crc32);
+
+void BM_Crc32OfRows(benchmark::State& state) {
+  const std::vector<std::uint8_t> bmp = ScreenBmp();
+  const std::span<const std::uint8_t> all(bmp);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        velkaron::Crc32OfRows(all.subspan(54), 960, velkaron::Crc32(all.first(54))));
+  }
+  SetCounters(state, bmp.size(), bmp.size());
+}
+BENCHMARK(BM_Crc32OfRows);
 
 void BM_Zlib(benchmark::State& state) {
   const std::vector<std::uint8_t> bmp = ScreenBmp();

@@ -153,6 +153,57 @@ std::uint32_t Load32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
+// a(x) * b(x) modulo the CRC's polynomial, bits reflected as the CRC
+// keeps them (x^0 is the highest bit).
+std::uint32_t MultiplyModulo(std::uint32_t a, std::uint32_t b) {
+  std::uint32_t product = 0;
+  for (std::uint32_t m = 1u << 31; m != 0; m >>= 1) {
+    if (a & m) product ^= b;
+    b = (b & 1u) ? (b >> 1) ^ 0xEDB88320u : b >> 1;
+  }
+  return product;
+}
+
+// x^(8 * bytes) modulo the polynomial: what a CRC is multiplied by when
+// that many bytes follow it.
+std::uint32_t ShiftFor(std::size_t bytes) {
+  std::uint32_t power = 1u << 23;   // x^8
+  std::uint32_t result = 1u << 31;  // x^0
+  for (; bytes != 0; bytes >>= 1) {
+    if (bytes & 1u) result = MultiplyModulo(power, result);
+    power = MultiplyModulo(power, power);
+  }
+  return result;
+}
+
+// Multiplication of a CRC by one fixed factor, a byte at a time.
+class CrcShift {
+ public:
+  explicit CrcShift(std::uint32_t factor) {
+    for (int byte = 0; byte < 4; ++byte) {
+      std::array<std::uint32_t, 256>& table = tables_[byte];
+      table[0] = 0;
+      for (std::uint32_t bit = 0; bit < 8; ++bit) {
+        const std::uint32_t one = MultiplyModulo(factor, 1u << (8 * byte + bit));
+        for (std::uint32_t low = 0; low < (1u << bit); ++low)
+          table[(1u << bit) | low] = table[low] ^ one;
+      }
+    }
+  }
+
+  std::uint32_t operator()(std::uint32_t crc) const {
+    return tables_[0][crc & 0xFFu] ^ tables_[1][(crc >> 8) & 0xFFu] ^
+           tables_[2][(crc >> 16) & 0xFFu] ^ tables_[3][crc >> 24];
+  }
+
+ private:
+  std::array<std::array<std::uint32_t, 256>, 4> tables_;
+};
+
+bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t count) {
+  return MatchLength(a, static_cast<std::size_t>(a - b), count) == count;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> DeflatePicture(std::span<const std::uint8_t> data,
@@ -211,6 +262,36 @@ std::uint32_t Crc32(std::span<const std::uint8_t> data, std::uint32_t crc) {
   }
   for (; n > 0; --n, ++p) crc = kCrcTables[0][(crc ^ *p) & 0xFFu] ^ (crc >> 8);
   return ~crc;
+}
+
+std::uint32_t Crc32OfRows(std::span<const std::uint8_t> data, std::size_t row_bytes,
+                          std::uint32_t crc) {
+  // Below a few rows the tables cost more than they save.
+  if (row_bytes == 0 || data.size() / row_bytes < 4) return Crc32(data, crc);
+  // The CRC of A then B is A's CRC times x^(8 * B's length), plus B's own
+  // CRC; a row like the one before it has that row's own CRC.
+  const CrcShift past_row(ShiftFor(row_bytes));
+  const std::size_t rows = data.size() / row_bytes;
+  const std::uint8_t* row = data.data();
+  std::uint32_t before = crc;
+  crc = Crc32({row, row_bytes}, crc);
+  std::uint32_t own = 0;
+  bool own_known = false;
+  for (std::size_t r = 1; r < rows; ++r) {
+    const std::uint8_t* next = row + row_bytes;
+    if (SameBytes(next, row, row_bytes)) {
+      if (!own_known) own = crc ^ past_row(before);
+      own_known = true;
+      before = crc;
+      crc = past_row(crc) ^ own;
+    } else {
+      before = crc;
+      crc = Crc32({next, row_bytes}, crc);
+      own_known = false;
+    }
+    row = next;
+  }
+  return Crc32(data.subspan(rows * row_bytes), crc);
 }
 
 }  // namespace velkaron

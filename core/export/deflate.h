@@ -20,4 +20,11 @@ std::vector<std::uint8_t> DeflatePicture(std::span<const std::uint8_t> data, std
 // on from crc, the value for the bytes before data (0 for none).
 std::uint32_t Crc32(std::span<const std::uint8_t> data, std::uint32_t crc = 0);
 
+// The same value as Crc32, found faster for data of rows of row_bytes
+// each that often repeat the row before (as a screen's rows do): a
+// repeated row's share is carried over from the row before instead of
+// being worked out again.
+std::uint32_t Crc32OfRows(std::span<const std::uint8_t> data, std::size_t row_bytes,
+                          std::uint32_t crc = 0);
+
 }  // namespace velkaron

@@ -10,6 +10,16 @@
 #include "core/system/paths.h"
 
 namespace velkaron {
+namespace {
+
+// Rows whose bytes fit a 16-bit sum: 257 * 255 < 65536.
+constexpr std::int64_t kRowsPerPartSum = 257;
+
+void AddRow(std::uint16_t* __restrict sums, const std::uint8_t* __restrict row, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) sums[i] += row[i];
+}
+
+}  // namespace
 
 Status ShrinkToFit(const Bitmap& picture, std::int32_t max_side, Bitmap& shrunk) {
   if (max_side < 1) return Status::Fail(Problem::kThumbnailSize);
@@ -27,22 +37,26 @@ Status ShrinkToFit(const Bitmap& picture, std::int32_t max_side, Bitmap& shrunk)
 
   // Source columns [x * width / to_width, (x + 1) * width / to_width) make
   // new column x; rows likewise. The bands cover the source exactly once.
-  // A band of rows is first summed column by column (a plain loop over the
-  // rows' bytes, which the compiler vectorises), then each band of columns.
+  // A band of rows is first summed column by column, in 16-bit sums a few
+  // hundred rows at a time (a loop the compiler turns into vector adds),
+  // then each band of columns.
   std::vector<std::int32_t> band_end(static_cast<std::size_t>(to_width));
   for (std::int64_t x = 0; x < to_width; ++x) {
     band_end[x] = static_cast<std::int32_t>((x + 1) * width / to_width);
   }
   const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
-  // At most 255 times the picture's height each.
-  std::vector<std::uint32_t> column_sums(row_bytes);
+  std::vector<std::uint16_t> part_sums(row_bytes);
+  std::vector<std::uint32_t> column_sums(row_bytes);  // at most 255 times the height each
   for (std::int64_t y = 0; y < to_height; ++y) {
     const std::int64_t from = y * height / to_height, to = (y + 1) * height / to_height;
     std::fill(column_sums.begin(), column_sums.end(), 0);
-    for (std::int64_t sy = from; sy < to; ++sy) {
-      const std::uint8_t* row = picture.ScanLine(static_cast<std::int32_t>(sy));
-      std::uint32_t* sums = column_sums.data();
-      for (std::size_t i = 0; i < row_bytes; ++i) sums[i] += row[i];
+    for (std::int64_t sy = from; sy < to;) {
+      const std::int64_t part_end = std::min(to, sy + kRowsPerPartSum);
+      std::fill(part_sums.begin(), part_sums.end(), 0);
+      for (; sy < part_end; ++sy) {
+        AddRow(part_sums.data(), picture.ScanLine(static_cast<std::int32_t>(sy)), row_bytes);
+      }
+      for (std::size_t i = 0; i < row_bytes; ++i) column_sums[i] += part_sums[i];
     }
     std::uint8_t* out = result.ScanLine(static_cast<std::int32_t>(y));
     std::int32_t sx = 0;

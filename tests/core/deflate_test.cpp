@@ -87,6 +87,10 @@ TEST(DeflatePicture, EveryInputComesBackThroughZlibWithZlibsCrc) {
       {"rows of an odd width, padded", ScreenLike(161, 97), 484},
       {"rows too far apart to copy", ScreenLike(12000, 4), 36000},
       {"row length below a match", Random(100, 4), 2},
+      // Rows that repeat, differ, repeat again, and a part row at the end.
+      {"repeats broken and a part row",
+       Repeated("abcdef", 9) + Random(6, 6) + Repeated("abcdef", 5) + Bytes{'a', 'b'}, 6},
+      {"rows of one byte", Bytes(40, 7) + Bytes{8} + Bytes(40, 7), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,7 +98,9 @@ TEST(DeflatePicture, EveryInputComesBackThroughZlibWithZlibsCrc) {
     Bytes back;
     ASSERT_EQ(Inflate(deflated, c.data.size(), back), "");
     EXPECT_EQ(back, c.data);
-    EXPECT_EQ(Crc32(c.data), crc32(0, c.data.data(), static_cast<uInt>(c.data.size())));
+    const std::uint32_t zlib_crc = crc32(0, c.data.data(), static_cast<uInt>(c.data.size()));
+    EXPECT_EQ(Crc32(c.data), zlib_crc);
+    EXPECT_EQ(Crc32OfRows(c.data, c.row_bytes), zlib_crc);
   }
 }
 
@@ -113,6 +119,9 @@ TEST(Crc32, GoesOnFromAnEarlierValue) {
   const Bytes data = Random(1001, 5);
   const std::span<const std::uint8_t> all(data);
   EXPECT_EQ(Crc32(all.subspan(300), Crc32(all.first(300))), Crc32(all));
+  const Bytes screen = ScreenLike(320, 48);
+  const std::span<const std::uint8_t> rows(screen);
+  EXPECT_EQ(Crc32OfRows(rows.subspan(54), 960, Crc32(rows.first(54))), Crc32(screen));
   EXPECT_EQ(Crc32(Bytes{'1', '2', '3', '4', '5', '6', '7', '8', '9'}), 0xCBF43926u);
 }
 

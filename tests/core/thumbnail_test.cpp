@@ -71,6 +71,13 @@ TEST(ShrinkToFit, EachPixelIsTheRoundedMeanOfWhatItCovers) {
   // times in nine (141.67 rounds up), green four times (113.33 rounds down).
   EXPECT_EQ(shrunk.Pixel(0, 0), (Rgb{40, 215, 7}));
   EXPECT_EQ(shrunk.Pixel(1, 0), (Rgb{142, 113, 7}));
+
+  // A band of 600 white rows: more than a 16-bit sum of bytes can hold.
+  ASSERT_TRUE(Bitmap::Make(1, 600, picture).ok());
+  for (int y = 0; y < 600; ++y)
+    picture.SetPixel(0, y, Rgb{255, 255, static_cast<std::uint8_t>(y % 2 * 255)});
+  ASSERT_TRUE(ShrinkToFit(picture, 1, shrunk).ok());
+  EXPECT_EQ(shrunk.Pixel(0, 0), (Rgb{255, 255, 128}));
 }
 
 }  // namespace

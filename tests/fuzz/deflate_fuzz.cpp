@@ -1,5 +1,5 @@
 // The picture deflater on any bytes and any row length: zlib's inflater
-// gives the same bytes back, and the checksum is zlib's.
+// gives the same bytes back, and both checksums are zlib's.
 #include <zlib.h>
 
 #include <cstdint>
@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (back[i] != bytes[i]) __builtin_trap();
   }
-  if (Crc32(bytes) != crc32(0, bytes.data(), static_cast<uInt>(bytes.size()))) __builtin_trap();
+  const uLong crc = crc32(0, bytes.data(), static_cast<uInt>(bytes.size()));
+  if (Crc32(bytes) != crc || Crc32OfRows(bytes, row_bytes) != crc) __builtin_trap();
   return 0;
 }

@@ -4,6 +4,7 @@
 // static storage until the next call of the same kind. Failures and limits
 // go to the page as JSON with the core's own names, so the page keeps no
 // number of its own.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -170,8 +171,11 @@ std::uint32_t velkaron_output_size() {
 // The last converted BMP deflated for a ZIP entry, with its CRC-32: the
 // page keeps only this of each picture, and copies no picture out.
 const std::uint8_t* velkaron_pack() {
-  packed = DeflatePicture(output, BmpRowBytes(output));
-  packed_crc = Crc32(output);
+  const std::size_t row_bytes = BmpRowBytes(output);
+  packed = DeflatePicture(output, row_bytes);
+  const std::span<const std::uint8_t> bmp(output);
+  const std::size_t headers = std::min(bmp.size(), kBmpHeadersSize);
+  packed_crc = Crc32OfRows(bmp.subspan(headers), row_bytes, Crc32(bmp.first(headers)));
   return packed.data();
 }
 std::uint32_t velkaron_packed_size() {
