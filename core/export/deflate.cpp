@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 namespace velkaron {
 namespace {
@@ -209,8 +210,9 @@ bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t count) 
 std::vector<std::uint8_t> DeflatePicture(std::span<const std::uint8_t> data,
                                          std::size_t row_bytes) {
   // No literal takes more than nine bits, no match more than it saves.
-  std::vector<std::uint8_t> out(data.size() / 8 * 9 + 16);
-  BitWriter writer(out.data());
+  // The room is left unfilled: a picture's stream needs a few percent.
+  const std::unique_ptr<std::uint8_t[]> room(new std::uint8_t[data.size() / 8 * 9 + 16]);
+  BitWriter writer(room.get());
   writer.Put({0b011, 3});  // the last block, fixed codes
   const bool rows = row_bytes >= kMinMatch && row_bytes <= kMaxDistance;
   const Code pixel_distance = DistanceCode(kPixelBytes);
@@ -238,8 +240,7 @@ std::vector<std::uint8_t> DeflatePicture(std::span<const std::uint8_t> data,
     }
   }
   writer.Put(kEndOfBlock);
-  out.resize(static_cast<std::size_t>(writer.Finish() - out.data()));
-  return out;
+  return std::vector<std::uint8_t>(room.get(), writer.Finish());
 }
 
 std::uint32_t Crc32(std::span<const std::uint8_t> data, std::uint32_t crc) {
