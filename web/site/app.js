@@ -160,10 +160,10 @@ function ApplyLanguage(lang) {
 }
 
 StartPool({
-  [kMessage.result]: (answer) => {
-    if (answer.round !== round) return;
+  [kMessage.results]: (message) => {
+    if (message.round !== round) return;
     if (arrived.length === 0) setTimeout(ShowArrived, kShowEveryMs);
-    arrived.push(answer);
+    for (const answer of message.results) arrived.push({ round: message.round, ...answer });
   },
   [kMessage.named]: Named,
   [kMessage.fatal]: () => SayStatus(T('fatal')),

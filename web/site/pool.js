@@ -15,8 +15,8 @@ function StartWorker() {
   const worker = new Worker('worker.js', { type: 'module' });
   worker.onmessage = (event) => {
     const message = event.data;
-    if (message.type === kMessage.result && message.round === currentRound) {
-      left.set(worker, Math.max(0, left.get(worker) - 1));
+    if (message.type === kMessage.results && message.round === currentRound) {
+      left.set(worker, Math.max(0, left.get(worker) - message.results.length));
     }
     if (message.type === kMessage.ready) {
       SetLimits(message.limits);

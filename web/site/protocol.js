@@ -6,7 +6,7 @@
 
 export const kMessage = Object.freeze({
   convert: 'convert', // page → worker: jobs to convert in a round
-  result: 'result', //   worker → page: one job's outcome
+  results: 'results', // worker → page: outcomes of jobs, in the order done
   names: 'names', //     page → worker: the ZIP's entries, to be named
   named: 'named', //     worker → page: their names in the ZIP, or why not
   ready: 'ready', //     worker → page: the module is loaded
@@ -16,7 +16,8 @@ export const kMessage = Object.freeze({
 // A round is one set of options: results of an older round are dropped.
 export const ConvertMessage = (round, jobs, options, replace) =>
   ({ type: kMessage.convert, round, jobs, options, replace });
-export const ResultMessage = (round, id, outcome) => ({ type: kMessage.result, round, id, ...outcome });
+export const ResultsMessage = (round, results) => ({ type: kMessage.results, round, results });
+export const Result = (id, outcome) => ({ id, ...outcome });
 export const NamesMessage = (entries, format) => ({ type: kMessage.names, entries, format });
 export const NamedMessage = (names, error) => ({ type: kMessage.named, names, error });
 export const ReadyMessage = (stated) => ({ type: kMessage.ready, limits: stated });

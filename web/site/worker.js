@@ -7,7 +7,7 @@
 import loadVelkaron from './velkaron.js';
 import {
   CrashedFailure, FatalMessage, kMessage, kReadFailed, kThumbSide, limits, ReadyMessage,
-  NamedMessage, ResultMessage, SetLimits,
+  NamedMessage, Result, ResultsMessage, SetLimits,
 } from './protocol.js';
 // Files are read in groups: one read of many small files costs the
 // browser far less than as many reads.
@@ -160,6 +160,30 @@ function ReadAhead() {
   }
 }
 
+// Results go to the page together, each batch when the next file is not
+// read yet or enough are waiting: a message per file would cost the page
+// more than its share of the work.
+const kBatchResults = 16;
+let batch = { round: 0, results: [], transfer: [] };
+
+function SendBatch() {
+  if (batch.results.length > 0 && batch.round === round) {
+    postMessage(ResultsMessage(batch.round, batch.results), batch.transfer);
+  }
+  batch = { round, results: [], transfer: [] };
+}
+
+function AddToBatch(its, id, result) {
+  if (its !== batch.round) SendBatch();
+  batch.round = its;
+  batch.results.push(Result(id, result));
+  if (result.thumb) batch.transfer.push(result.thumb.data.buffer);
+  if (result.packed) batch.transfer.push((result.packed.deflated || result.packed.bytes).buffer);
+  if (batch.results.length >= kBatchResults) SendBatch();
+}
+
+const kNotYet = Symbol('not yet');
+
 async function Drain() {
   if (running) return;
   running = true;
@@ -169,14 +193,14 @@ async function Drain() {
     ReadAhead();
     const { job, options, round: its, reading } = queue.shift();
     if (its !== round) continue;
+    // What is done goes out before a wait for the disk.
+    if (reading && await Promise.race([reading, kNotYet]).catch(() => null) === kNotYet) SendBatch();
     const result = job.file.size > limits.maxFileBytes ? { failure: TooLarge(job.file) }
       : await Run(job, reading, options);
     if (its !== round) continue;
-    const transfer = [];
-    if (result.thumb) transfer.push(result.thumb.data.buffer);
-    if (result.packed) transfer.push((result.packed.deflated || result.packed.bytes).buffer);
-    postMessage(ResultMessage(its, job.id, result), transfer);
+    AddToBatch(its, job.id, result);
   }
+  SendBatch();
   running = false;
 }
 
