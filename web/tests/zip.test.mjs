@@ -1,0 +1,48 @@
+// The page's ZIP writer, read back by Info-ZIP's unzip: deflated and
+// stored entries with UTF-8 names, and a count past 65,535 entries.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { crc32, deflateRawSync } from 'node:zlib';
+
+import { ZipBlob } from '../site/zip.js';
+
+const folder = mkdtempSync(join(tmpdir(), 'velkaron-zip-'));
+
+async function Written(entries, name) {
+  const path = join(folder, name);
+  writeFileSync(path, new Uint8Array(await ZipBlob(entries).arrayBuffer()));
+  return path;
+}
+
+const Packed = (bytes) => ({ deflated: new Uint8Array(deflateRawSync(bytes)), crc: crc32(bytes), size: bytes.length });
+
+test('deflated and stored entries come out whole under their UTF-8 names', async () => {
+  const picture = Buffer.alloc(100000, 'xyz');
+  const png = Buffer.from('\x89PNG not really, but kept as it is');
+  const zip = await Written([
+    { name: 'QVL0001.BMP', packed: Packed(picture) },
+    { name: 'a/画面 (2).PNG', packed: { bytes: new Uint8Array(png) } },
+    { name: 'empty.BMP', packed: Packed(Buffer.alloc(0)) },
+  ], 'two.zip');
+  execFileSync('unzip', ['-tq', zip]);
+  const out = join(folder, 'two');
+  execFileSync('unzip', ['-q', zip, '-d', out]);
+  assert.deepEqual(readFileSync(join(out, 'QVL0001.BMP')), picture);
+  assert.deepEqual(readFileSync(join(out, 'a/画面 (2).PNG')), png);
+  assert.equal(readFileSync(join(out, 'empty.BMP')).length, 0);
+  assert.equal(statSync(join(out, 'QVL0001.BMP')).mode & 0o777, 0o644);
+});
+
+test('more entries than the classic end record counts', async () => {
+  const count = 65536 + 2;
+  const entries = Array.from({ length: count }, (_, i) => ({ name: `f${i}.BMP`, packed: { bytes: new Uint8Array([i & 255]) } }));
+  const zip = await Written(entries, 'many.zip');
+  execFileSync('unzip', ['-tq', zip]);
+  const listing = execFileSync('unzip', ['-Z1', zip], { maxBuffer: 64 * 1024 * 1024 }).toString().trim().split('\n');
+  assert.equal(listing.length, count);
+  assert.equal(listing.at(-1), `f${count - 1}.BMP`);
+});
