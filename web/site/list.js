@@ -15,16 +15,27 @@ export function StartList(rowEvents) {
 }
 
 // A row as it starts, parsed once and copied for each capture (a thousand
-// parses would cost the page a noticeable part of a large drop).
+// parses would cost the page a noticeable part of a large drop). The
+// thumbnail's place holds a canvas only once there is something to draw.
 const kRow = (() => {
   const li = document.createElement('li');
   li.className = 'capture';
-  li.innerHTML = `<canvas class="thumb" width="1" height="1" aria-hidden="true"></canvas>
+  li.innerHTML = `<span class="thumb" aria-hidden="true"></span>
     <div class="meta"><button type="button" class="name"></button>
     <p class="facts"></p><p class="state"></p></div>
     <div class="row-actions"><button type="button" class="remove"></button></div>`;
   return li;
 })();
+
+// One listener serves every row's buttons.
+list.addEventListener('click', (event) => {
+  const button = event.target.closest('button');
+  const row = button && rows.get(Number(button.closest('.capture')?.dataset.id));
+  if (!row) return;
+  if (button.classList.contains('name')) events.select(row.id);
+  else if (button.classList.contains('remove')) events.remove(row.id);
+  else if (button.classList.contains('download') && row.state === 'ready') Save(row);
+});
 
 export function AddRow({ file, folder }) {
   const row = { id: nextId++, file, folder, name: file.name, state: 'pending', selected: false };
@@ -32,16 +43,15 @@ export function AddRow({ file, folder }) {
   const li = kRow.cloneNode(true);
   li.dataset.name = row.name;
   li.dataset.id = String(row.id);
+  const name = li.querySelector('.name');
   // Captures of the same name in two folders are told apart by their folder.
   if (row.folder) {
     const where = document.createElement('span');
     where.className = 'folder';
     where.textContent = `${row.folder}/`;
-    li.querySelector('.name').append(where);
+    name.append(where);
   }
-  li.querySelector('.name').append(row.name);
-  li.querySelector('.name').addEventListener('click', () => events.select(row.id));
-  li.querySelector('.remove').addEventListener('click', () => events.remove(row.id));
+  name.append(row.name);
   row.li = li;
   list.append(li);
   RenderRow(row);
@@ -80,9 +90,6 @@ export function RenderRow(row) {
       download = document.createElement('button');
       download.type = 'button';
       download.className = 'download';
-      download.addEventListener('click', () => {
-        if (row.state === 'ready') Save(row);
-      });
       li.querySelector('.row-actions').prepend(download);
     }
     download.textContent = T('download');
@@ -111,7 +118,13 @@ const thumbsInView = new IntersectionObserver((entries) => {
 }, { rootMargin: '300px' });
 
 function DrawThumb(row, thumb) {
-  const canvas = row.li.querySelector('canvas');
+  let canvas = row.li.querySelector('canvas.thumb');
+  if (!canvas) {
+    canvas = document.createElement('canvas');
+    canvas.className = 'thumb';
+    canvas.setAttribute('aria-hidden', 'true');
+    row.li.querySelector('.thumb').replaceWith(canvas);
+  }
   canvas.width = thumb.width;
   canvas.height = thumb.height;
   canvas.getContext('2d').putImageData(new ImageData(thumb.data, thumb.width, thumb.height), 0, 0);
