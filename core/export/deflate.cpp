@@ -6,6 +6,12 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+// Sixteen bytes compared a step (WebAssembly SIMD through Emscripten's
+// header, too).
+#include <emmintrin.h>
+#endif
+
 namespace velkaron {
 namespace {
 
@@ -112,6 +118,15 @@ class BitWriter {
 std::size_t MatchLength(const std::uint8_t* at, std::size_t distance, std::size_t limit) {
   const std::uint8_t* from = at - distance;
   std::size_t length = 0;
+#if defined(__SSE2__)
+  while (length + 16 <= limit) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + length));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + length));
+    const auto same = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+    if (same != 0xFFFFu) return length + static_cast<std::size_t>(std::countr_one(same));
+    length += 16;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     while (length + 8 <= limit) {
       std::uint64_t a;
