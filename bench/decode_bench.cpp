@@ -10,6 +10,7 @@
 #include "core/capture/picture_stream.h"
 #include "core/export/bmp_file.h"
 #include "core/export/render.h"
+#include "core/export/thumbnail.h"
 
 namespace {
 
@@ -96,4 +97,17 @@ void BM_MakeBitmap(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MakeBitmap)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+namespace {
+// A list's thumbnail of a handheld screen: 320 x 480 into 64 pixels.
+void BM_Thumbnail(benchmark::State& state) {
+  const Bitmap picture = velkaron::fixtures::TestCard(320, 480);
+  for (auto _ : state) {
+    Bitmap shrunk;
+    velkaron::ShrinkToFit(picture, 64, shrunk);
+    benchmark::DoNotOptimize(shrunk);
+  }
+}
+BENCHMARK(BM_Thumbnail)->Unit(benchmark::kMicrosecond);
 }  // namespace

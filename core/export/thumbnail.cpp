@@ -19,6 +19,15 @@ void AddRow(std::uint16_t* __restrict sums, const std::uint8_t* __restrict row, 
   for (std::size_t i = 0; i < size; ++i) sums[i] += row[i];
 }
 
+// Four rows a step: the sums are read and written a quarter as often.
+void AddFourRows(std::uint16_t* __restrict sums, const std::uint8_t* __restrict a,
+                 const std::uint8_t* __restrict b, const std::uint8_t* __restrict c,
+                 const std::uint8_t* __restrict d, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    sums[i] += static_cast<std::uint16_t>(a[i] + b[i] + c[i] + d[i]);
+  }
+}
+
 }  // namespace
 
 Status ShrinkToFit(const Bitmap& picture, std::int32_t max_side, Bitmap& shrunk) {
@@ -53,9 +62,13 @@ Status ShrinkToFit(const Bitmap& picture, std::int32_t max_side, Bitmap& shrunk)
     for (std::int64_t sy = from; sy < to;) {
       const std::int64_t part_end = std::min(to, sy + kRowsPerPartSum);
       std::fill(part_sums.begin(), part_sums.end(), 0);
-      for (; sy < part_end; ++sy) {
-        AddRow(part_sums.data(), picture.ScanLine(static_cast<std::int32_t>(sy)), row_bytes);
+      const auto row = [&](std::int64_t at) {
+        return picture.ScanLine(static_cast<std::int32_t>(at));
+      };
+      for (; sy + 4 <= part_end; sy += 4) {
+        AddFourRows(part_sums.data(), row(sy), row(sy + 1), row(sy + 2), row(sy + 3), row_bytes);
       }
+      for (; sy < part_end; ++sy) AddRow(part_sums.data(), row(sy), row_bytes);
       for (std::size_t i = 0; i < row_bytes; ++i) column_sums[i] += part_sums[i];
     }
     std::uint8_t* out = result.ScanLine(static_cast<std::int32_t>(y));

@@ -195,11 +195,15 @@ const std::uint8_t* velkaron_thumbnail(std::int32_t max_side) {
   if (!ShrinkToFit(converted.picture, max_side, shrunk)) return thumbnail.data();
   thumbnail_size[0] = shrunk.Width();
   thumbnail_size[1] = shrunk.Height();
-  thumbnail.reserve(static_cast<std::size_t>(shrunk.Width()) * shrunk.Height() * 4);
+  thumbnail.resize(static_cast<std::size_t>(shrunk.Width()) * shrunk.Height() * 4);
+  std::uint8_t* rgba = thumbnail.data();
   for (std::int32_t y = 0; y < shrunk.Height(); ++y) {
     const std::uint8_t* bgr = shrunk.ScanLine(y);
-    for (std::int32_t x = 0; x < shrunk.Width(); ++x, bgr += 3) {
-      thumbnail.insert(thumbnail.end(), {bgr[2], bgr[1], bgr[0], 255});
+    for (std::int32_t x = 0; x < shrunk.Width(); ++x, bgr += 3, rgba += 4) {
+      rgba[0] = bgr[2];
+      rgba[1] = bgr[1];
+      rgba[2] = bgr[0];
+      rgba[3] = 255;
     }
   }
   return thumbnail.data();
