@@ -82,7 +82,8 @@ async function CaptureEntries(directory) {
 }
 
 // Dropped files are listed at once; a dropped folder's captures are asked
-// for a share at a time (one by one, a thousand take seconds).
+// for a share at a time (one by one, a thousand take seconds; all at once,
+// the browser's answers crowd out the reading of the files).
 async function Dropped(dataTransfer) {
   // Entries must be taken before the first wait, while the drop lasts.
   const items = [...dataTransfer.items].filter((item) => item.kind === 'file');
@@ -94,8 +95,13 @@ async function Dropped(dataTransfer) {
     .then((file) => ({ file, folder: FolderWithin(entry.fullPath) }), () => null);
   for (const folder of folders) {
     const entries = await CaptureEntries(folder);
+    // The browser looks up the next share while this one is listed.
+    const share = (at) => Promise.all(entries.slice(at, at + kListShare).map(ask));
+    let next = share(0);
     for (let at = 0; at < entries.length; at += kListShare) {
-      Take((await Promise.all(entries.slice(at, at + kListShare).map(ask))).filter(Boolean), true);
+      const files = await next;
+      if (at + kListShare < entries.length) next = share(at + kListShare);
+      Take(files.filter(Boolean), true);
     }
   }
 }

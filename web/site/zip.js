@@ -32,20 +32,28 @@ function Crc32(bytes) {
   return (crc ^ 0xffffffff) >>> 0;
 }
 
-// A record of little-endian fields: [bytes, value] pairs, then the name.
-function Record(fields, name = new Uint8Array(0)) {
-  const size = fields.reduce((sum, [bytes]) => sum + bytes, 0);
-  const record = new Uint8Array(size + name.length);
-  const view = new DataView(record.buffer);
-  let at = 0;
-  for (const [bytes, value] of fields) {
-    if (bytes === 2) view.setUint16(at, value, true);
-    else if (bytes === 4) view.setUint32(at, value, true);
-    else view.setBigUint64(at, BigInt(value), true);
-    at += bytes;
+// Writes little-endian fields ([bytes, value] pairs), then bytes, at the
+// writer's place in the ZIP.
+class Writer {
+  constructor(size) {
+    this.bytes = new Uint8Array(size);
+    this.view = new DataView(this.bytes.buffer);
+    this.at = 0;
   }
-  record.set(name, at);
-  return record;
+
+  Fields(fields) {
+    for (const [bytes, value] of fields) {
+      if (bytes === 2) this.view.setUint16(this.at, value, true);
+      else if (bytes === 4) this.view.setUint32(this.at, value, true);
+      else this.view.setBigUint64(this.at, BigInt(value), true);
+      this.at += bytes;
+    }
+  }
+
+  Bytes(bytes) {
+    this.bytes.set(bytes, this.at);
+    this.at += bytes.length;
+  }
 }
 
 // Now as the ZIP keeps times: local time in two-second steps.
@@ -57,38 +65,58 @@ function DosTime(date) {
   };
 }
 
-// entries: { name, packed } in order, each name as the ZIP holds it.
+const kLocalHeader = 30;
+const kCentralHeader = 46;
+const kEnd = 22;
+const kZip64End = 56 + 20;
+
+// entries: { name, packed } in order, each name as the ZIP holds it. The
+// ZIP is laid out in one buffer: a Blob of one part costs the browser far
+// less than one of thousands.
 export function ZipBlob(entries, now = new Date()) {
   const { time, day } = DosTime(now);
-  const parts = [];
-  const central = [];
-  let offset = 0;
-  for (const { name, packed } of entries) {
-    const nameBytes = encoder.encode(name);
-    const data = packed.bytes || packed.deflated;
-    const method = packed.bytes ? kStored : kDeflated;
-    const crc = packed.bytes ? Crc32(packed.bytes) : packed.crc;
-    const size = packed.bytes ? packed.bytes.length : packed.size;
-    if (offset > kMaxOffset || size > kMaxOffset) throw new Error('ZIP larger than 4 GiB');
-    const common = [[2, kVersion], [2, kUtf8Names], [2, method], [2, time], [2, day], [4, crc],
-      [4, data.length], [4, size], [2, nameBytes.length], [2, 0]];
-    parts.push(Record([[4, 0x04034b50], ...common], nameBytes), data);
-    central.push(Record([[4, 0x02014b50], [2, kMadeOnUnix], ...common, [2, 0], [2, 0], [2, 0], [4, kPlainFile],
-      [4, offset]], nameBytes));
-    offset += 30 + nameBytes.length + data.length;
+  const files = entries.map(({ name, packed }) => {
+    const stored = Boolean(packed.bytes);
+    return {
+      name: encoder.encode(name),
+      data: stored ? packed.bytes : packed.deflated,
+      method: stored ? kStored : kDeflated,
+      crc: stored ? Crc32(packed.bytes) : packed.crc,
+      size: stored ? packed.bytes.length : packed.size,
+    };
+  });
+  const count = files.length;
+  let directoryOffset = 0;
+  let directorySize = 0;
+  for (const file of files) {
+    file.offset = directoryOffset;
+    directoryOffset += kLocalHeader + file.name.length + file.data.length;
+    directorySize += kCentralHeader + file.name.length;
+    if (file.size > kMaxOffset) throw new Error('file larger than 4 GiB');
   }
-  const directorySize = central.reduce((sum, record) => sum + record.length, 0);
-  const count = entries.length;
-  if (offset > kMaxOffset) throw new Error('ZIP larger than 4 GiB');
-  parts.push(...central);
-  if (count > kMaxCount) {
-    const zip64End = offset + directorySize;
-    parts.push(Record([[4, 0x06064b50], [8, 44], [2, kVersionZip64], [2, kVersionZip64], [4, 0], [4, 0],
-      [8, count], [8, count], [8, directorySize], [8, offset]]));
-    parts.push(Record([[4, 0x07064b50], [4, 0], [8, zip64End], [4, 1]]));
+  if (directoryOffset > kMaxOffset) throw new Error('ZIP larger than 4 GiB');
+  const zip64 = count > kMaxCount;
+  const zip = new Writer(directoryOffset + directorySize + (zip64 ? kZip64End : 0) + kEnd);
+  const common = (file) => [[2, kVersion], [2, kUtf8Names], [2, file.method], [2, time], [2, day], [4, file.crc],
+    [4, file.data.length], [4, file.size], [2, file.name.length], [2, 0]];
+  for (const file of files) {
+    zip.Fields([[4, 0x04034b50], ...common(file)]);
+    zip.Bytes(file.name);
+    zip.Bytes(file.data);
+  }
+  for (const file of files) {
+    zip.Fields([[4, 0x02014b50], [2, kMadeOnUnix], ...common(file), [2, 0], [2, 0], [2, 0], [4, kPlainFile],
+      [4, file.offset]]);
+    zip.Bytes(file.name);
+  }
+  if (zip64) {
+    const zip64End = zip.at;
+    zip.Fields([[4, 0x06064b50], [8, 44], [2, kVersionZip64], [2, kVersionZip64], [4, 0], [4, 0], [8, count],
+      [8, count], [8, directorySize], [8, directoryOffset]]);
+    zip.Fields([[4, 0x07064b50], [4, 0], [8, zip64End], [4, 1]]);
   }
   const shown = Math.min(count, kMaxCount);
-  parts.push(Record([[4, 0x06054b50], [2, 0], [2, 0], [2, shown], [2, shown], [4, directorySize], [4, offset],
-    [2, 0]]));
-  return new Blob(parts, { type: 'application/zip' });
+  zip.Fields([[4, 0x06054b50], [2, 0], [2, 0], [2, shown], [2, shown], [4, directorySize], [4, directoryOffset],
+    [2, 0]]);
+  return new Blob([zip.bytes], { type: 'application/zip' });
 }
