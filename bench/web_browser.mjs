@@ -51,17 +51,35 @@ async function OpenWithFolder(url, at) {
   return { runContext, runPage, drop };
 }
 
+// Resolves when every capture is ready and Download all can be pressed.
+// The page tells by changing the button, so nothing is asked of it while
+// it converts (polling a thousand rows would cost it time the bare page
+// never spends).
+function AllReady(n) {
+  return new Promise((resolve) => {
+    const button = document.querySelector('#download-all');
+    const check = () => {
+      if (button.disabled || document.querySelectorAll('.capture[data-state=ready]').length !== n) return false;
+      resolve();
+      return true;
+    };
+    if (!check()) new MutationObserver(check).observe(button, { attributes: true });
+  });
+}
+
 // One drop of the folder on our page: the seconds until all are converted
-// and until the ZIP is offered.
+// and until the ZIP is offered, Download all pressed as a mouse would,
+// where the button is.
 async function RunPage() {
   const { runContext, runPage, drop } = await OpenWithFolder(`${origin}/`, { x: 400, y: 400 });
+  const ready = runPage.evaluate(AllReady, Number(count));
   const t0 = performance.now();
   await drop();
-  await runPage.waitForFunction((n) => document.querySelectorAll('.capture[data-state=ready]').length === n
-    && !document.querySelector('#download-all').disabled, Number(count), { polling: 20, timeout: 120000 });
+  await ready;
   const t1 = performance.now();
+  const box = await runPage.locator('#download-all').boundingBox();
   const [download] = await Promise.all([runPage.waitForEvent('download', { timeout: 120000 }),
-    runPage.click('#download-all')]);
+    runPage.mouse.click(box.x + box.width / 2, box.y + box.height / 2)]);
   const t2 = performance.now();
   const zipSize = statSync(await download.path()).size;
   await runContext.close();
