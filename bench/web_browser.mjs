@@ -51,16 +51,17 @@ async function OpenWithFolder(url, at) {
   return { runContext, runPage, drop };
 }
 
-// Resolves when every capture is ready and Download all can be pressed.
-// The page tells by changing the button, so nothing is asked of it while
-// it converts (polling a thousand rows would cost it time the bare page
-// never spends).
+// Resolves, with the middle of Download all, when every capture is ready
+// and the button can be pressed. The page tells by changing the button, so
+// nothing is asked of it while it converts (polling a thousand rows would
+// cost it time the bare page never spends).
 function AllReady(n) {
   return new Promise((resolve) => {
     const button = document.querySelector('#download-all');
     const check = () => {
       if (button.disabled || document.querySelectorAll('.capture[data-state=ready]').length !== n) return false;
-      resolve();
+      const box = button.getBoundingClientRect();
+      resolve({ x: box.x + box.width / 2, y: box.y + box.height / 2 });
       return true;
     };
     if (!check()) new MutationObserver(check).observe(button, { attributes: true });
@@ -75,11 +76,10 @@ async function RunPage() {
   const ready = runPage.evaluate(AllReady, Number(count));
   const t0 = performance.now();
   await drop();
-  await ready;
+  const button = await ready;
   const t1 = performance.now();
-  const box = await runPage.locator('#download-all').boundingBox();
   const [download] = await Promise.all([runPage.waitForEvent('download', { timeout: 120000 }),
-    runPage.mouse.click(box.x + box.width / 2, box.y + box.height / 2)]);
+    runPage.mouse.click(button.x, button.y)]);
   const t2 = performance.now();
   const zipSize = statSync(await download.path()).size;
   await runContext.close();
