@@ -212,6 +212,30 @@ const std::int32_t* velkaron_thumbnail_size() {
   return thumbnail_size;
 }
 
+// Runs the steps every picture goes through on a made-up screen of flat
+// areas, repeated rows and noise, so that the engine has compiled them
+// fully while the page waits for its first files, not during a batch.
+void velkaron_warm_up() {
+  Bitmap screen;
+  if (!Bitmap::Make(320, 480, screen)) return;
+  std::uint32_t noise = 1;
+  for (std::int32_t y = 0; y < screen.Height(); ++y) {
+    std::uint8_t* row = screen.ScanLine(y);
+    for (std::int32_t x = 0; x < screen.Width() * 3; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      row[x] = y % 40 == 7 ? static_cast<std::uint8_t>(noise >> 24)
+                           : static_cast<std::uint8_t>(x / 30 * 20);
+    }
+  }
+  const std::vector<std::uint8_t> bmp = EncodeBmp(screen);
+  const std::size_t row_bytes = BmpRowBytes(bmp);
+  Bitmap shrunk;
+  volatile std::size_t sink = DeflatePicture(bmp, row_bytes).size() +
+                              Crc32OfRows(std::span(bmp).subspan(kBmpHeadersSize), row_bytes) +
+                              static_cast<std::size_t>(ShrinkToFit(screen, 64, shrunk).ok());
+  (void)sink;
+}
+
 // The name of one capture's file by itself, "stem.BMP" or "stem.PNG"; the
 // ZIP's names are left as they are.
 const char* velkaron_output_name(const char* source, int png) {

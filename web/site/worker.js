@@ -246,4 +246,11 @@ onmessage = async (event) => {
   }
 };
 
-Core().then(() => postMessage(ReadyMessage({ ...limits })), (error) => postMessage(FatalMessage(String(error))));
+// Once ready, the module's picture steps are run on a made-up screen, so
+// that the browser compiles them fully before the first batch.
+Core().then((m) => {
+  postMessage(ReadyMessage({ ...limits }));
+  setTimeout(() => {
+    for (let i = 0; i < 2; i += 1) m._velkaron_warm_up();
+  });
+}, (error) => postMessage(FatalMessage(String(error))));
