@@ -10,9 +10,10 @@ namespace velkaron {
 // A raw deflate stream (RFC 1951) of data, made for pictures: each byte
 // either starts a copy of the pixel before it (3 bytes back) or of the row
 // above it (row_bytes back, when that is 32 KiB or less), whichever is
-// longer, or is written as it is, all in one block of the fixed codes. A
-// screen's flat areas and repeated rows shrink to a few bits; any data,
-// a picture or not, comes back byte for byte through any inflater. Fast
+// longer, or is written as it is, all in one block, in Huffman codes made
+// for the picture (or the fixed codes when those come out shorter). A
+// screen's flat areas and repeated rows shrink to a few bits; any data, a
+// picture or not, comes back byte for byte through any inflater. Fast
 // enough to run for every picture of a large batch.
 std::vector<std::uint8_t> DeflatePicture(std::span<const std::uint8_t> data, std::size_t row_bytes);
 

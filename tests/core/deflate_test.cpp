@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -67,6 +68,14 @@ Bytes Repeated(const std::string& unit, std::size_t times) {
   return bytes;
 }
 
+Bytes Skewed() {
+  Bytes bytes;
+  std::uint32_t a = 1, b = 1;
+  for (std::uint8_t k = 0; k < 22; ++k, b = a + b, a = b - a) bytes.insert(bytes.end(), a, k);
+  std::shuffle(bytes.begin(), bytes.end(), std::mt19937(7));
+  return bytes;
+}
+
 TEST(DeflatePicture, EveryInputComesBackThroughZlibWithZlibsCrc) {
   struct Case {
     const char* name;
@@ -91,6 +100,8 @@ TEST(DeflatePicture, EveryInputComesBackThroughZlibWithZlibsCrc) {
       {"repeats broken and a part row",
        Repeated("abcdef", 9) + Random(6, 6) + Repeated("abcdef", 5) + Bytes{'a', 'b'}, 6},
       {"rows of one byte", Bytes(40, 7) + Bytes{8} + Bytes(40, 7), 1},
+      // Byte k seen fib(k) times: a plain Huffman code would need 20 bits.
+      {"counts that need codes cut to 15 bits", Skewed(), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
