@@ -82,6 +82,15 @@ std::size_t BmpRowBytes(std::span<const std::uint8_t> bmp) {
   return (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
 }
 
+// A BMP deflated for its ZIP entry, and its CRC-32: the headers, then the
+// rows, a row like the one before it taking over that row's share.
+void PackBmp(std::span<const std::uint8_t> bmp) {
+  const std::size_t row_bytes = BmpRowBytes(bmp);
+  packed = DeflatePicture(bmp, row_bytes);
+  const std::size_t headers = std::min(bmp.size(), kBmpHeadersSize);
+  packed_crc = Crc32OfRows(bmp.subspan(headers), row_bytes, Crc32(bmp.first(headers)));
+}
+
 OutputFormat FormatOf(int png) {
   return png ? OutputFormat::kPng : OutputFormat::kBmp;
 }
@@ -168,14 +177,17 @@ std::uint32_t velkaron_output_size() {
   return static_cast<std::uint32_t>(output.size());
 }
 
-// The last converted BMP deflated for a ZIP entry, with its CRC-32: the
-// page keeps only this of each picture, and copies no picture out.
-const std::uint8_t* velkaron_pack() {
-  const std::size_t row_bytes = BmpRowBytes(output);
-  packed = DeflatePicture(output, row_bytes);
-  const std::span<const std::uint8_t> bmp(output);
-  const std::size_t headers = std::min(bmp.size(), kBmpHeadersSize);
-  packed_crc = Crc32OfRows(bmp.subspan(headers), row_bytes, Crc32(bmp.first(headers)));
+// The last converted file as a ZIP entry holds it, with its CRC-32: a BMP
+// deflated (the page keeps only this of each picture, and copies no
+// picture out), a PNG as it is (already deflated; only its CRC is worked
+// out, and the page takes the file from velkaron_output).
+const std::uint8_t* velkaron_pack(int png) {
+  if (png) {
+    packed.clear();
+    packed_crc = Crc32(output);
+    return output.data();
+  }
+  PackBmp(output);
   return packed.data();
 }
 std::uint32_t velkaron_packed_size() {
@@ -227,13 +239,9 @@ void velkaron_warm_up() {
                            : static_cast<std::uint8_t>(x / 30 * 20);
     }
   }
-  const std::vector<std::uint8_t> bmp = EncodeBmp(screen);
-  const std::size_t row_bytes = BmpRowBytes(bmp);
+  PackBmp(EncodeBmp(screen));
   Bitmap shrunk;
-  volatile std::size_t sink = DeflatePicture(bmp, row_bytes).size() +
-                              Crc32OfRows(std::span(bmp).subspan(kBmpHeadersSize), row_bytes) +
-                              static_cast<std::size_t>(ShrinkToFit(screen, 64, shrunk).ok());
-  (void)sink;
+  (void)ShrinkToFit(screen, 64, shrunk);
 }
 
 // The name of one capture's file by itself, "stem.BMP" or "stem.PNG"; the

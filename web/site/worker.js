@@ -84,16 +84,17 @@ function Convert(m, bytes, name, options) {
     const outName = m.UTF8ToString(m._velkaron_output_name(cname, png));
     const thumb = Thumbnail(m);
     // A PNG comes out whole, already deflated. A BMP stays in the module:
-    // what comes out is its deflate data and checksum, as the ZIP keeps it
-    // (a thousand BMPs would fill the page's memory).
+    // what comes out is its deflate data, as the ZIP keeps it (a thousand
+    // BMPs would fill the page's memory). Each with its checksum.
+    const at = m._velkaron_pack(png);
+    const crc = m._velkaron_packed_crc() >>> 0;
     if (png) {
-      const file = m.HEAPU8.slice(m._velkaron_output(), m._velkaron_output() + m._velkaron_output_size());
-      return { facts, info, outName, thumb, blob: new Blob([file], { type: 'image/png' }), packed: { bytes: file } };
+      const file = m.HEAPU8.slice(at, at + m._velkaron_output_size());
+      return { facts, info, outName, thumb, blob: new Blob([file], { type: 'image/png' }), packed: { bytes: file, crc } };
     }
-    const deflated = m._velkaron_pack();
     const packed = {
-      deflated: m.HEAPU8.slice(deflated, deflated + m._velkaron_packed_size()),
-      crc: m._velkaron_packed_crc() >>> 0,
+      deflated: m.HEAPU8.slice(at, at + m._velkaron_packed_size()),
+      crc,
       size: m._velkaron_output_size(),
     };
     return { facts, info, outName, thumb, packed };

@@ -16,22 +16,6 @@ const kMaxOffset = 0xffffffff;
 
 const encoder = new TextEncoder();
 
-let crcTable = null;
-// The CRC-32 of a file kept as it is (a PNG: a few kilobytes).
-function Crc32(bytes) {
-  if (!crcTable) {
-    crcTable = new Uint32Array(256);
-    for (let n = 0; n < 256; n += 1) {
-      let c = n;
-      for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-      crcTable[n] = c >>> 0;
-    }
-  }
-  let crc = 0xffffffff;
-  for (const byte of bytes) crc = crcTable[(crc ^ byte) & 0xff] ^ (crc >>> 8);
-  return (crc ^ 0xffffffff) >>> 0;
-}
-
 // Writes little-endian fields ([bytes, value] pairs), then bytes, at the
 // writer's place in the ZIP.
 class Writer {
@@ -70,9 +54,10 @@ const kCentralHeader = 46;
 const kEnd = 22;
 const kZip64End = 56 + 20;
 
-// entries: { name, packed } in order, each name as the ZIP holds it. The
-// ZIP is laid out in one buffer: a Blob of one part costs the browser far
-// less than one of thousands.
+// entries: { name, packed } in order, each name as the ZIP holds it;
+// packed is { bytes, crc } for a file kept as it is, { deflated, crc, size }
+// for one deflated. The ZIP is laid out in one buffer: a Blob of one part
+// costs the browser far less than one of thousands.
 export function ZipBlob(entries, now = new Date()) {
   const { time, day } = DosTime(now);
   const files = entries.map(({ name, packed }) => {
@@ -81,7 +66,7 @@ export function ZipBlob(entries, now = new Date()) {
       name: encoder.encode(name),
       data: stored ? packed.bytes : packed.deflated,
       method: stored ? kStored : kDeflated,
-      crc: stored ? Crc32(packed.bytes) : packed.crc,
+      crc: packed.crc,
       size: stored ? packed.bytes.length : packed.size,
     };
   });

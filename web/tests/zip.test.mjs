@@ -25,7 +25,7 @@ test('deflated and stored entries come out whole under their UTF-8 names', async
   const png = Buffer.from('\x89PNG not really, but kept as it is');
   const zip = await Written([
     { name: 'QVL0001.BMP', packed: Packed(picture) },
-    { name: 'a/画面 (2).PNG', packed: { bytes: new Uint8Array(png) } },
+    { name: 'a/画面 (2).PNG', packed: { bytes: new Uint8Array(png), crc: crc32(png) } },
     { name: 'empty.BMP', packed: Packed(Buffer.alloc(0)) },
   ], 'two.zip');
   execFileSync('unzip', ['-tq', zip]);
@@ -39,7 +39,7 @@ test('deflated and stored entries come out whole under their UTF-8 names', async
 
 test('more entries than the classic end record counts', async () => {
   const count = 65536 + 2;
-  const entries = Array.from({ length: count }, (_, i) => ({ name: `f${i}.BMP`, packed: { bytes: new Uint8Array([i & 255]) } }));
+  const entries = Array.from({ length: count }, (_, i) => ({ name: `f${i}.BMP`, packed: { bytes: new Uint8Array([i & 255]), crc: crc32(new Uint8Array([i & 255])) } }));
   const zip = await Written(entries, 'many.zip');
   execFileSync('unzip', ['-tq', zip]);
   const listing = execFileSync('unzip', ['-Z1', zip], { maxBuffer: 64 * 1024 * 1024 }).toString().trim().split('\n');
