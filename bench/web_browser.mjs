@@ -7,11 +7,11 @@
 //   node bench/web_browser.mjs SITE_FOLDER CAPTURE_FOLDER COUNT [ROUNDS]
 import { statSync } from 'node:fs';
 import { chromium } from '../web/node_modules/playwright-core/index.mjs';
-import { StartServer } from '../web/serve.mjs';
+import { startServer } from '../web/serve.mjs';
 
 const [site, folder, count, roundsArg] = process.argv.slice(2);
 const rounds = Number(roundsArg || 5);
-const server = await StartServer(site);
+const server = await startServer(site);
 const origin = `http://127.0.0.1:${server.address().port}`;
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',
@@ -38,7 +38,7 @@ await context.close();
 // A page in a fresh context, loaded and settled (its workers and their
 // modules started, as before a person drops anything), with the folder
 // held over it: drop() lets the folder go.
-async function OpenWithFolder(url, at) {
+async function openWithFolder(url, at) {
   const runContext = await browser.newContext({ acceptDownloads: true, serviceWorkers: 'block' });
   const runPage = await runContext.newPage();
   await runPage.goto(url, { waitUntil: 'networkidle' });
@@ -55,7 +55,7 @@ async function OpenWithFolder(url, at) {
 // and the button can be pressed. The page tells by changing the button, so
 // nothing is asked of it while it converts (polling a thousand rows would
 // cost it time the bare page never spends).
-function AllReady(n) {
+function allReady(n) {
   return new Promise((resolve) => {
     const button = document.querySelector('#download-all');
     const check = () => {
@@ -71,9 +71,9 @@ function AllReady(n) {
 // One drop of the folder on our page: the seconds until all are converted
 // and until the ZIP is offered, Download all pressed as a mouse would,
 // where the button is.
-async function RunPage() {
-  const { runContext, runPage, drop } = await OpenWithFolder(`${origin}/`, { x: 400, y: 400 });
-  const ready = runPage.evaluate(AllReady, Number(count));
+async function measurePage() {
+  const { runContext, runPage, drop } = await openWithFolder(`${origin}/`, { x: 400, y: 400 });
+  const ready = runPage.evaluate(allReady, Number(count));
   const t0 = performance.now();
   await drop();
   const button = await ready;
@@ -87,9 +87,9 @@ async function RunPage() {
 }
 
 // The bare page: the same drop, the files read, a small archive offered.
-const bare = await StartServer(new URL('./web_baseline/', import.meta.url).pathname);
-async function RunBare() {
-  const { runContext, runPage, drop } = await OpenWithFolder(`http://127.0.0.1:${bare.address().port}/`,
+const bare = await startServer(new URL('./web_baseline/', import.meta.url).pathname);
+async function measureBare() {
+  const { runContext, runPage, drop } = await openWithFolder(`http://127.0.0.1:${bare.address().port}/`,
     { x: 100, y: 100 });
   const b0 = performance.now();
   const [offered] = await Promise.all([runPage.waitForEvent('download', { timeout: 120000 }), drop()]);
@@ -105,8 +105,8 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const ours = [];
 const bares = [];
 for (let round = 0; round < rounds; round += 1) {
-  const run = await RunPage();
-  const bareSeconds = await RunBare();
+  const run = await measurePage();
+  const bareSeconds = await measureBare();
   ours.push(run);
   bares.push(bareSeconds);
   console.log(`round ${round + 1}: page ${run.converted.toFixed(3)} s converted, ${run.offered.toFixed(3)} s ZIP offered `

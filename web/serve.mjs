@@ -1,6 +1,6 @@
 // A small static server for the built site, on 127.0.0.1 only.
 //   node web/serve.mjs SITE_FOLDER [PORT]
-// Also used by the browser tests (StartServer), with port 0 for a free one.
+// Also used by the browser tests (startServer), with port 0 for a free one.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -16,7 +16,7 @@ const kTypes = {
   '.png': 'image/png',
 };
 
-export function StartServer(site, port = 0) {
+export function startServer(site, port = 0) {
   const root = resolve(site);
   const server = createServer(async (request, response) => {
     try {
@@ -40,6 +40,6 @@ export function StartServer(site, port = 0) {
 
 if (import.meta.url === pathToFileURL(process.argv[1]).href) {
   const [site, port = '8080'] = process.argv.slice(2);
-  const server = await StartServer(site, Number(port));
+  const server = await startServer(site, Number(port));
   console.log(`Velkaron in the browser: http://127.0.0.1:${server.address().port}/ (Ctrl+C to stop)`);
 }

@@ -13,11 +13,11 @@ for (const worker of workers) {
   worker.onmessage = ({ data }) => {
     read += data.files;
     bytes += data.bytes;
-    if (read === expected) Offer();
+    if (read === expected) offer();
   };
 }
 
-function Offer() {
+function offer() {
   const link = document.createElement('a');
   link.href = URL.createObjectURL(new Blob([`${read} files, ${bytes} bytes\n`], { type: 'text/plain' }));
   link.download = 'read.txt';
@@ -26,7 +26,7 @@ function Offer() {
   document.getElementById('done').textContent = `${read} files read`;
 }
 
-async function Entries(directory) {
+async function listEntries(directory) {
   const reader = directory.createReader();
   const entries = [];
   for (;;) {
@@ -36,7 +36,7 @@ async function Entries(directory) {
   }
   const found = [];
   for (const entry of entries) {
-    if (entry.isDirectory) found.push(...(await Entries(entry)));
+    if (entry.isDirectory) found.push(...(await listEntries(entry)));
     else found.push(entry);
   }
   return found;
@@ -48,7 +48,7 @@ document.addEventListener('drop', async (event) => {
   event.preventDefault();
   const folders = [...event.dataTransfer.items].map((item) => item.webkitGetAsEntry());
   for (const folder of folders) {
-    const entries = await Entries(folder);
+    const entries = await listEntries(folder);
     expected += entries.length;
     for (let at = 0; at < entries.length; at += 100) {
       const files = await Promise.all(entries.slice(at, at + 100)

@@ -1,16 +1,16 @@
 // The page: ties the intake, the list, the preview and the progress to the
 // workers, and keeps the options and the language.
-import { ChooseLanguage, Language, SetLanguage, T } from './i18n.js';
-import { StartIntake } from './intake.js';
+import { chooseLanguage, currentLanguage, setLanguage, t } from './i18n.js';
+import { startIntake } from './intake.js';
 import {
-  AddRow, MarkPending, OfferDownload, RemoveAllRows, RemoveRow, RenderRows, rows, ShowOutcome, StartList,
+  addRow, markPending, offerDownload, removeAllRows, removeRow, renderRows, rows, showOutcome, startList,
 } from './list.js';
-import { ReadOptions, RememberOptions, RestoreOptions } from './options.js';
-import { ConvertJobs, RequestZipNames, StartPool } from './pool.js';
-import { BatchRunning, EndBatch, Progress, SayStatus, StartBatch, Summarise } from './progress.js';
+import { readOptions, rememberOptions, restoreOptions } from './options.js';
+import { convertJobs, requestZipNames, startPool } from './pool.js';
+import { batchRunning, endBatch, progress, sayStatus, startBatch, summarise } from './progress.js';
 import { kMessage } from './protocol.js';
-import { Select, Selected, ShowPreview, StartPreview } from './preview.js';
-import { ZipBlob } from './zip.js';
+import { selectRow, selectedId, showPreview, startPreview } from './preview.js';
+import { zipBlob } from './zip.js';
 
 const kLanguageKey = 'velkaron.language';
 const $ = (id) => document.getElementById(id);
@@ -19,11 +19,11 @@ const $ = (id) => document.getElementById(id);
 let round = 0;
 let zipUrl = null;
 
-const Job = (row) => ({ id: row.id, file: row.file, name: row.name });
+const jobOf = (row) => ({ id: row.id, file: row.file, name: row.name });
 
-function UpdateButtons() {
+function updateButtons() {
   const anyReady = [...rows.values()].some((row) => row.state === 'ready');
-  $('download-all').disabled = !anyReady || BatchRunning();
+  $('download-all').disabled = !anyReady || batchRunning();
   $('remove-all').disabled = rows.size === 0;
   $('empty').hidden = rows.size > 0;
 }
@@ -33,7 +33,7 @@ function UpdateButtons() {
 // many times a second, and asking where the list is each time would lay
 // the page out each time.
 let viewWanted = false;
-function BringListIntoView() {
+function bringListIntoView() {
   if (viewWanted) return;
   viewWanted = true;
   requestAnimationFrame(() => {
@@ -43,55 +43,55 @@ function BringListIntoView() {
   });
 }
 
-function AddFiles(items) {
-  const jobs = items.map((item) => Job(AddRow(item)));
-  StartBatch(jobs.length, false);
-  UpdateButtons();
-  ConvertJobs(round, jobs, ReadOptions(), false);
-  BringListIntoView();
+function addFiles(items) {
+  const jobs = items.map((item) => jobOf(addRow(item)));
+  startBatch(jobs.length, false);
+  updateButtons();
+  convertJobs(round, jobs, readOptions(), false);
+  bringListIntoView();
 }
 
 // The options that make a file: the colour counts only with a frame.
-const OutputKey = (o) => JSON.stringify([o.screenOnly, o.frame, o.frame === 'none' ? '' : o.frameColor, o.format]);
+const outputKey = (o) => JSON.stringify([o.screenOnly, o.frame, o.frame === 'none' ? '' : o.frameColor, o.format]);
 let converting = '';
 
-function ShowFrameColour(options) {
+function showFrameColour(options) {
   $('frame-color').disabled = options.frame === 'none';
 }
 
 // Every capture is converted again when the new options change its file.
-function OptionsChanged() {
-  const options = ReadOptions();
-  RememberOptions(options);
-  ShowFrameColour(options);
-  if (OutputKey(options) === converting) return;
-  converting = OutputKey(options);
+function optionsChanged() {
+  const options = readOptions();
+  rememberOptions(options);
+  showFrameColour(options);
+  if (outputKey(options) === converting) return;
+  converting = outputKey(options);
   round += 1;
   const jobs = [];
   for (const row of rows.values()) {
-    MarkPending(row);
-    jobs.push(Job(row));
+    markPending(row);
+    jobs.push(jobOf(row));
   }
-  StartBatch(jobs.length, true);
-  UpdateButtons();
-  ConvertJobs(round, jobs, options, true);
-  ShowPreview();
+  startBatch(jobs.length, true);
+  updateButtons();
+  convertJobs(round, jobs, options, true);
+  showPreview();
 }
 
-function Remove(id) {
-  RemoveRow(id);
-  if (Selected() === id) ShowPreview();
-  UpdateButtons();
-  Summarise();
+function removeCapture(id) {
+  removeRow(id);
+  if (selectedId() === id) showPreview();
+  updateButtons();
+  summarise();
 }
 
-function RemoveAll() {
-  RemoveAllRows();
+function removeAll() {
+  removeAllRows();
   round += 1;
-  ConvertJobs(round, [], ReadOptions(), true);
-  EndBatch();
-  ShowPreview();
-  UpdateButtons();
+  convertJobs(round, [], readOptions(), true);
+  endBatch();
+  showPreview();
+  updateButtons();
 }
 
 // Answers are shown a few times a second, many at once: a page redrawn for
@@ -100,7 +100,7 @@ function RemoveAll() {
 const kShowEveryMs = 100;
 let arrived = [];
 
-function ShowArrived() {
+function showArrived() {
   const answers = arrived;
   arrived = [];
   let done = 0;
@@ -109,35 +109,35 @@ function ShowArrived() {
     done += 1;
     const row = rows.get(answer.id);
     if (!row) continue;
-    ShowOutcome(row, answer);
-    if (Selected() === row.id) ShowPreview();
+    showOutcome(row, answer);
+    if (selectedId() === row.id) showPreview();
   }
-  if (done > 0 && Progress(done)) UpdateButtons();
+  if (done > 0 && progress(done)) updateButtons();
 }
 
 // The ready captures that a Download all is putting in a ZIP, in order,
 // while the core names them.
 let zipping = [];
 
-function Named(message) {
+function zipNamed(message) {
   const ready = zipping;
   zipping = [];
   $('download-all').disabled = false;
-  let blob = null;
+  let blob;
   try {
     if (message.error) throw new Error(message.error);
-    blob = ZipBlob(ready.map((packed, i) => ({ name: message.names[i], packed })));
+    blob = zipBlob(ready.map((packed, i) => ({ name: message.names[i], packed })));
   } catch {
-    SayStatus(T('zipFailed'));
+    sayStatus(t('zipFailed'));
     return;
   }
   if (zipUrl) URL.revokeObjectURL(zipUrl);
   zipUrl = URL.createObjectURL(blob);
-  OfferDownload(zipUrl, 'velkaron.zip');
-  SayStatus(T('zipReady', 'velkaron.zip'));
+  offerDownload(zipUrl, 'velkaron.zip');
+  sayStatus(t('zipReady', 'velkaron.zip'));
 }
 
-function DownloadAll() {
+function downloadAll() {
   const entries = [];
   zipping = [];
   for (const row of rows.values()) {
@@ -147,43 +147,43 @@ function DownloadAll() {
   }
   if (entries.length === 0) return;
   $('download-all').disabled = true;
-  SayStatus(T('zipping', entries.length));
-  RequestZipNames(entries, ReadOptions().format);
+  sayStatus(t('zipping', entries.length));
+  requestZipNames(entries, readOptions().format);
 }
 
-function ApplyLanguage(lang) {
-  SetLanguage(lang);
+function applyLanguage(lang) {
+  setLanguage(lang);
   $('language').lang = lang === 'ja' ? 'en' : 'ja';
-  RenderRows();
-  ShowPreview();
-  if (!BatchRunning()) Summarise();
+  renderRows();
+  showPreview();
+  if (!batchRunning()) summarise();
 }
 
-StartPool({
+startPool({
   [kMessage.results]: (message) => {
     if (message.round !== round) return;
-    if (arrived.length === 0) setTimeout(ShowArrived, kShowEveryMs);
+    if (arrived.length === 0) setTimeout(showArrived, kShowEveryMs);
     for (const answer of message.results) arrived.push({ round: message.round, ...answer });
   },
-  [kMessage.named]: Named,
-  [kMessage.fatal]: () => SayStatus(T('fatal')),
+  [kMessage.named]: zipNamed,
+  [kMessage.fatal]: () => sayStatus(t('fatal')),
 });
-StartList({ select: Select, remove: Remove });
-StartIntake(AddFiles);
-StartPreview();
-RestoreOptions();
-ShowFrameColour(ReadOptions());
-converting = OutputKey(ReadOptions());
-ApplyLanguage(ChooseLanguage(localStorage.getItem(kLanguageKey), navigator.languages));
-UpdateButtons();
+startList({ select: selectRow, remove: removeCapture });
+startIntake(addFiles);
+startPreview();
+restoreOptions();
+showFrameColour(readOptions());
+converting = outputKey(readOptions());
+applyLanguage(chooseLanguage(localStorage.getItem(kLanguageKey), navigator.languages));
+updateButtons();
 
-for (const id of ['screen-only', 'frame', 'frame-color', 'format']) $(id).addEventListener('change', OptionsChanged);
-$('download-all').addEventListener('click', DownloadAll);
-$('remove-all').addEventListener('click', RemoveAll);
+for (const id of ['screen-only', 'frame', 'frame-color', 'format']) $(id).addEventListener('change', optionsChanged);
+$('download-all').addEventListener('click', downloadAll);
+$('remove-all').addEventListener('click', removeAll);
 $('language').addEventListener('click', () => {
-  const lang = Language() === 'ja' ? 'en' : 'ja';
+  const lang = currentLanguage() === 'ja' ? 'en' : 'ja';
   localStorage.setItem(kLanguageKey, lang);
-  ApplyLanguage(lang);
+  applyLanguage(lang);
 });
 
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {

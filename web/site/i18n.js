@@ -52,14 +52,14 @@ const texts = {
     facts: (f) => [
       `${f.width} × ${f.height}`,
       f.bits === 1 ? '1 bit per pixel' : `${f.bits} bits per pixel`,
-      StripEn(f),
+      stripEn(f),
       `screen area ${f.screenWidth} × ${f.screenHeight}`,
     ].join(' · '),
     kinds: {
       not_capture_name: 'Not a capture: only files ending in .pdb or .bsv can be converted.',
       not_capture: 'This file is not a handheld screen capture.',
       unreadable: 'The file could not be read. It may have been moved or deleted.',
-      too_large: (f) => `Too large to be a capture (${Mb(f.first)} MB; captures are far smaller than ${Mb(f.limit)} MB).`,
+      too_large: (f) => `Too large to be a capture (${mb(f.first)} MB; captures are far smaller than ${mb(f.limit)} MB).`,
       damaged: 'This capture is damaged and cannot be read.',
       out_of_memory: 'The converter ran out of memory on this file.',
       cut: 'The picture could not be cut to the screen area.',
@@ -120,14 +120,14 @@ const texts = {
     facts: (f) => [
       `${f.width} × ${f.height}`,
       `${f.bits} ビット/ピクセル`,
-      StripJa(f),
+      stripJa(f),
       `画面部分 ${f.screenWidth} × ${f.screenHeight}`,
     ].join(' · '),
     kinds: {
       not_capture_name: 'キャプチャではありません。変換できるのは名前が .pdb か .bsv で終わるファイルだけです。',
       not_capture: 'このファイルは携帯端末の画面キャプチャではありません。',
       unreadable: 'ファイルを読めませんでした。移動または削除された可能性があります。',
-      too_large: (f) => `キャプチャにしては大きすぎます（${Mb(f.first)} MB。キャプチャは ${Mb(f.limit)} MB よりずっと小さいものです）。`,
+      too_large: (f) => `キャプチャにしては大きすぎます（${mb(f.first)} MB。キャプチャは ${mb(f.limit)} MB よりずっと小さいものです）。`,
       damaged: 'このキャプチャは壊れていて読み込めません。',
       out_of_memory: 'このファイルの変換中にメモリーが足りなくなりました。',
       cut: '画像を画面の部分に切り出せませんでした。',
@@ -184,16 +184,16 @@ const kFieldsJa = {
 };
 const kWhatJa = { picture: '画像', stream: 'ストリーム', PNG: 'PNG' };
 
-const Mb = (bytes) => (bytes / (1024 * 1024)).toFixed(0);
+const mb = (bytes) => (bytes / (1024 * 1024)).toFixed(0);
 
-function StripEn(f) {
+function stripEn(f) {
   if (f.strip === 0) return 'no writing strip';
   if (!(f.layout & 1)) return `writing strip of ${f.strip} rows below`;
   return f.layout & 2 ? `writing strip of ${f.strip} columns, moved to the left`
                       : `writing strip of ${f.strip} columns on the right`;
 }
 
-function StripJa(f) {
+function stripJa(f) {
   if (f.strip === 0) return '手書き入力エリアなし';
   if (!(f.layout & 1)) return `手書き入力エリア: 下に ${f.strip} 行`;
   return f.layout & 2 ? `手書き入力エリア: 左に移した ${f.strip} 列` : `手書き入力エリア: 右に ${f.strip} 列`;
@@ -201,13 +201,13 @@ function StripJa(f) {
 
 let language = 'en';
 
-export function ChooseLanguage(stored, browserLanguages) {
+export function chooseLanguage(stored, browserLanguages) {
   if (stored === 'en' || stored === 'ja') return stored;
   const first = (browserLanguages && browserLanguages[0]) || 'en';
   return first.toLowerCase().startsWith('ja') ? 'ja' : 'en';
 }
 
-export function SetLanguage(lang) {
+export function setLanguage(lang) {
   language = lang;
   document.documentElement.lang = lang;
   document.title = texts[lang].title;
@@ -217,18 +217,18 @@ export function SetLanguage(lang) {
   }
 }
 
-export function Language() {
+export function currentLanguage() {
   return language;
 }
 
 // The text of key in the page's language; functions take their values.
-export function T(key, ...values) {
+export function t(key, ...values) {
   const text = texts[language][key];
   return typeof text === 'function' ? text(...values) : text;
 }
 
 // What a failure means to the user, by its kind.
-export function FailureText(failure) {
+export function failureText(failure) {
   const text = texts[language].kinds[failure.kind] ?? texts[language].kinds.damaged;
   return typeof text === 'function' ? text(failure) : text;
 }
@@ -239,7 +239,7 @@ const kPlainKinds = ['not_capture_name', 'not_capture', 'unreadable', 'too_large
 // The exact problem in the page's language, with the record problem that
 // led to it; empty when the kind's text says it all. English takes the
 // core's own words.
-export function FailureDetail(failure) {
+export function failureDetail(failure) {
   if (kPlainKinds.includes(failure.kind)) return '';
   // A module that crashed left only the browser's words.
   if (language === 'en') return failure.reason ?? (failure.problem === 'module_crashed' ? failure.name : '');
@@ -253,9 +253,9 @@ export function FailureDetail(failure) {
 }
 
 // The line velkaron-convert --info prints, in the page's language.
-export function InfoText(f, english) {
+export function infoText(f, english) {
   if (language === 'en') return english || '';
   return `${f.width} × ${f.height}、${f.bits} ビット/ピクセル、${f.tileWidth} × ${f.tileHeight} のタイル `
-    + `${f.tilesAcross} × ${f.tilesDown} 個、パレット ${f.paletteCount} 項目、${StripJa(f)}、`
+    + `${f.tilesAcross} × ${f.tilesDown} 個、パレット ${f.paletteCount} 項目、${stripJa(f)}、`
     + `画面部分 ${f.screenWidth} × ${f.screenHeight}`;
 }

@@ -1,6 +1,6 @@
 // The list of captures: a row per file with its thumbnail, facts, state and
 // actions, and the file of each ready row.
-import { FailureDetail, FailureText, InfoText, T } from './i18n.js';
+import { failureDetail, failureText, infoText, t } from './i18n.js';
 import { inflateSync } from './vendor/fflate.js';
 
 const list = document.getElementById('list');
@@ -10,7 +10,7 @@ let events = { select() {}, remove() {} };
 
 // events: select(id) when a row's name is chosen, remove(id) when its
 // Remove is.
-export function StartList(rowEvents) {
+export function startList(rowEvents) {
   events = rowEvents;
 }
 
@@ -34,10 +34,10 @@ list.addEventListener('click', (event) => {
   if (!row) return;
   if (button.classList.contains('name')) events.select(row.id);
   else if (button.classList.contains('remove')) events.remove(row.id);
-  else if (button.classList.contains('download') && row.state === 'ready') Save(row);
+  else if (button.classList.contains('download') && row.state === 'ready') save(row);
 });
 
-export function AddRow({ file, folder }) {
+export function addRow({ file, folder }) {
   const row = { id: nextId++, file, folder, name: file.name, state: 'pending', selected: false };
   rows.set(row.id, row);
   const li = kRow.cloneNode(true);
@@ -54,36 +54,36 @@ export function AddRow({ file, folder }) {
   name.append(row.name);
   row.li = li;
   list.append(li);
-  RenderRow(row);
+  renderRow(row);
   return row;
 }
 
-export function RenderRow(row) {
+export function renderRow(row) {
   const li = row.li;
   li.dataset.state = row.state;
   li.classList.toggle('selected', row.selected);
   li.setAttribute('aria-busy', row.state === 'pending' ? 'true' : 'false');
   const name = li.querySelector('.name');
-  name.setAttribute('aria-label', T('show', row.folder ? `${row.folder}/${row.name}` : row.name));
+  name.setAttribute('aria-label', t('show', row.folder ? `${row.folder}/${row.name}` : row.name));
   name.setAttribute('aria-pressed', row.selected ? 'true' : 'false');
-  li.querySelector('.facts').textContent = row.facts ? T('facts', row.facts) : '';
-  li.querySelector('.facts').title = row.facts ? InfoText(row.facts, row.info) : '';
+  li.querySelector('.facts').textContent = row.facts ? t('facts', row.facts) : '';
+  li.querySelector('.facts').title = row.facts ? infoText(row.facts, row.info) : '';
   const state = li.querySelector('.state');
   if (row.state === 'failed') {
-    state.textContent = FailureText(row.failure);
-    const detail = FailureDetail(row.failure);
+    state.textContent = failureText(row.failure);
+    const detail = failureDetail(row.failure);
     if (detail) {
       const span = document.createElement('span');
       span.className = 'detail';
-      span.textContent = ' ' + T('detail', detail);
+      span.textContent = ' ' + t('detail', detail);
       state.append(span);
     }
   } else {
-    state.textContent = row.state === 'ready' ? T('ready') : T('pending');
+    state.textContent = row.state === 'ready' ? t('ready') : t('pending');
   }
   const remove = li.querySelector('.remove');
-  remove.textContent = T('remove');
-  remove.setAttribute('aria-label', T('removeLabel', row.name));
+  remove.textContent = t('remove');
+  remove.setAttribute('aria-label', t('removeLabel', row.name));
   let download = li.querySelector('button.download');
   if (row.state === 'ready') {
     if (!download) {
@@ -92,15 +92,15 @@ export function RenderRow(row) {
       download.className = 'download';
       li.querySelector('.row-actions').prepend(download);
     }
-    download.textContent = T('download');
-    download.setAttribute('aria-label', T('downloadLabel', row.outName));
+    download.textContent = t('download');
+    download.setAttribute('aria-label', t('downloadLabel', row.outName));
   } else if (download) {
     download.remove();
   }
 }
 
-export function RenderRows() {
-  for (const row of rows.values()) RenderRow(row);
+export function renderRows() {
+  for (const row of rows.values()) renderRow(row);
 }
 
 // A thumbnail is drawn when its row comes near the view: drawing a
@@ -111,13 +111,13 @@ const thumbsInView = new IntersectionObserver((entries) => {
     thumbsInView.unobserve(entry.target);
     const row = rows.get(Number(entry.target.dataset.id));
     if (row && row.thumb) {
-      DrawThumb(row, row.thumb);
+      drawThumb(row, row.thumb);
       row.thumb = null;
     }
   }
 }, { rootMargin: '300px' });
 
-function DrawThumb(row, thumb) {
+function drawThumb(row, thumb) {
   let canvas = row.li.querySelector('canvas.thumb');
   if (!canvas) {
     canvas = document.createElement('canvas');
@@ -132,7 +132,7 @@ function DrawThumb(row, thumb) {
 
 // The file of a ready capture, as an address: a PNG comes with its row; a
 // BMP is inflated from what the ZIP keeps of it when it is first wanted.
-export function OutputUrl(row) {
+export function outputUrl(row) {
   if (!row.url) {
     row.blob ||= new Blob([inflateSync(row.packed.deflated)], { type: 'image/bmp' });
     row.url = URL.createObjectURL(row.blob);
@@ -143,12 +143,12 @@ export function OutputUrl(row) {
 // Saves a ready row's file, inside the click that asked for it. The
 // picture is inflated only now, so a thousand pictures are not each held
 // from the start.
-function Save(row) {
-  OfferDownload(OutputUrl(row), row.outName);
+function save(row) {
+  offerDownload(outputUrl(row), row.outName);
 }
 
 // Saves the file at url under name, as a link the user clicked would.
-export function OfferDownload(url, name) {
+export function offerDownload(url, name) {
   const link = document.createElement('a');
   link.href = url;
   link.download = name;
@@ -158,7 +158,7 @@ export function OfferDownload(url, name) {
   link.remove();
 }
 
-export function ClearOutput(row) {
+export function clearOutput(row) {
   if (row.url) URL.revokeObjectURL(row.url);
   row.url = null;
   row.blob = null;
@@ -166,7 +166,7 @@ export function ClearOutput(row) {
 }
 
 // A worker's answer for a row.
-export function ShowOutcome(row, outcome) {
+export function showOutcome(row, outcome) {
   row.facts = outcome.facts;
   row.info = outcome.info;
   if (outcome.failure) {
@@ -180,22 +180,22 @@ export function ShowOutcome(row, outcome) {
     row.thumb = outcome.thumb;
     thumbsInView.observe(row.li);
   }
-  RenderRow(row);
+  renderRow(row);
 }
 
-export function MarkPending(row) {
-  ClearOutput(row);
+export function markPending(row) {
+  clearOutput(row);
   row.state = 'pending';
-  RenderRow(row);
+  renderRow(row);
 }
 
 // Takes a row away; the keyboard's focus goes to the next row, else to the
 // list, rather than to the page's top.
-export function RemoveRow(id) {
+export function removeRow(id) {
   const row = rows.get(id);
   if (!row) return;
   const next = row.li.nextElementSibling || row.li.previousElementSibling;
-  ClearOutput(row);
+  clearOutput(row);
   thumbsInView.unobserve(row.li);
   row.li.remove();
   rows.delete(id);
@@ -203,15 +203,15 @@ export function RemoveRow(id) {
   else list.focus();
 }
 
-export function RemoveAllRows() {
-  for (const row of rows.values()) ClearOutput(row);
+export function removeAllRows() {
+  for (const row of rows.values()) clearOutput(row);
   rows.clear();
   thumbsInView.disconnect();
   list.replaceChildren();
   list.focus();
 }
 
-export function Counts() {
+export function counts() {
   let ready = 0;
   let failed = 0;
   for (const row of rows.values()) {

@@ -3,7 +3,7 @@
 // that), so that a large batch finds them all waiting. Files go to them a
 // share at a time, each share to the worker with the fewest files left, so
 // that they all end together.
-import { ConvertMessage, kMessage, kShare, NamesMessage, SetLimits } from './protocol.js';
+import { convertMessage, kMessage, kShare, namesMessage, setLimits } from './protocol.js';
 
 const kMaxWorkers = Math.max(1, Math.min(4, navigator.hardwareConcurrency || 1));
 const workers = [];
@@ -11,7 +11,7 @@ const left = new Map();  // worker → files of this round sent and not yet answ
 let currentRound = 0;
 let handlers = {};
 
-function StartWorker() {
+function startWorker() {
   const worker = new Worker('worker.js', { type: 'module' });
   worker.onmessage = (event) => {
     const message = event.data;
@@ -19,8 +19,8 @@ function StartWorker() {
       left.set(worker, Math.max(0, left.get(worker) - message.results.length));
     }
     if (message.type === kMessage.ready) {
-      SetLimits(message.limits);
-      if (workers.length < kMaxWorkers) StartWorker();
+      setLimits(message.limits);
+      if (workers.length < kMaxWorkers) startWorker();
     }
     handlers[message.type]?.(message);
   };
@@ -29,19 +29,19 @@ function StartWorker() {
 }
 
 // handlers: a function per message type the workers send.
-export function StartPool(messageHandlers) {
+export function startPool(messageHandlers) {
   handlers = messageHandlers;
-  StartWorker();
+  startWorker();
 }
 
 // Hands jobs ({ id, file, name }) of a round to the workers. Replacing
 // drops every job the workers still hold.
-export function ConvertJobs(round, jobs, options, replace) {
-  while (workers.length < Math.min(kMaxWorkers, Math.ceil(jobs.length / kShare))) StartWorker();
+export function convertJobs(round, jobs, options, replace) {
+  while (workers.length < Math.min(kMaxWorkers, Math.ceil(jobs.length / kShare))) startWorker();
   currentRound = round;
   if (replace) {
     for (const worker of workers) {
-      worker.postMessage(ConvertMessage(round, [], options, true));
+      worker.postMessage(convertMessage(round, [], options, true));
       left.set(worker, 0);
     }
   }
@@ -49,12 +49,12 @@ export function ConvertJobs(round, jobs, options, replace) {
     const share = jobs.slice(at, at + kShare);
     const worker = workers.reduce((least, next) => (left.get(next) < left.get(least) ? next : least));
     left.set(worker, left.get(worker) + share.length);
-    worker.postMessage(ConvertMessage(round, share, options, false));
+    worker.postMessage(convertMessage(round, share, options, false));
   }
 }
 
 // Asks for the names of the ZIP's entries ({ name, folder }); the answer
 // comes as a named message.
-export function RequestZipNames(entries, format) {
-  workers[0].postMessage(NamesMessage(entries, format));
+export function requestZipNames(entries, format) {
+  workers[0].postMessage(namesMessage(entries, format));
 }

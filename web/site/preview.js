@@ -1,21 +1,21 @@
 // The preview of the chosen capture, as it will be downloaded: whole
 // pixels at the chosen zoom. On a narrow screen it opens over the page,
 // where the user is, and closes with its button or Escape.
-import { FailureText, T } from './i18n.js';
-import { OutputUrl, RenderRow, rows } from './list.js';
+import { failureText, t } from './i18n.js';
+import { outputUrl, renderRow, rows } from './list.js';
 
 const $ = (id) => document.getElementById(id);
 const narrow = window.matchMedia('(max-width: 760px)');
 let selected = null;
 
-export function Selected() {
+export function selectedId() {
   return selected;
 }
 
-export function StartPreview() {
-  for (const radio of document.querySelectorAll('input[name=zoom]')) radio.addEventListener('change', Zoom);
-  $('preview-image').addEventListener('load', Zoom);
-  window.addEventListener('resize', Zoom);
+export function startPreview() {
+  for (const radio of document.querySelectorAll('input[name=zoom]')) radio.addEventListener('change', applyZoom);
+  $('preview-image').addEventListener('load', applyZoom);
+  window.addEventListener('resize', applyZoom);
   $('preview-close').addEventListener('click', () => $('preview-dialog').close());
   // The figure goes back to its place on the page once the dialog closes.
   $('preview-dialog').addEventListener('close', () => {
@@ -24,17 +24,17 @@ export function StartPreview() {
   });
 }
 
-export function Select(id) {
+export function selectRow(id) {
   const previous = rows.get(selected);
   selected = id;
   if (previous) {
     previous.selected = false;
-    RenderRow(previous);
+    renderRow(previous);
   }
   const row = rows.get(id);
   row.selected = true;
-  RenderRow(row);
-  ShowPreview();
+  renderRow(row);
+  showPreview();
   if (narrow.matches && row.state === 'ready' && !$('preview-dialog').open) {
     $('preview-dialog').append($('preview-figure'));
     $('preview-dialog').showModal();
@@ -42,7 +42,7 @@ export function Select(id) {
 }
 
 // Shows the chosen row, or what stands in its place.
-export function ShowPreview() {
+export function showPreview() {
   const row = rows.get(selected) || null;
   if (!row) selected = null;
   const figure = $('preview-figure');
@@ -52,22 +52,22 @@ export function ShowPreview() {
     figure.hidden = true;
     image.removeAttribute('src');
     $('preview-empty').hidden = false;
-    $('preview-empty').textContent = row && row.state === 'failed' ? FailureText(row.failure) : T('previewEmpty');
+    $('preview-empty').textContent = row && row.state === 'failed' ? failureText(row.failure) : t('previewEmpty');
     return;
   }
   image.onload = () => {
-    const caption = T('previewOf', row.outName, image.naturalWidth, image.naturalHeight);
+    const caption = t('previewOf', row.outName, image.naturalWidth, image.naturalHeight);
     image.alt = caption;
     $('preview-caption').textContent = caption;
   };
-  image.src = OutputUrl(row);
+  image.src = outputUrl(row);
   figure.hidden = false;
   $('preview-empty').hidden = true;
 }
 
 // Sizes the picture: 1:1 and 2× exactly; "fit" the largest whole multiple
 // that fits the box, or shrunk to fit (and smoothed) when even 1:1 does not.
-function Zoom() {
+function applyZoom() {
   const image = $('preview-image');
   const width = image.naturalWidth;
   if (!width) return;

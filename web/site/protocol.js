@@ -2,7 +2,7 @@
 // message types and their makers, the options and their defaults, and the
 // failures the page meets outside the core. The core's own failure kinds
 // and problems come from the module by name; its limits are set here by
-// the worker from the module (SetLimits) and never written down twice.
+// the worker from the module (setLimits) and never written down twice.
 
 export const kMessage = Object.freeze({
   convert: 'convert', // page → worker: jobs to convert in a round
@@ -14,21 +14,21 @@ export const kMessage = Object.freeze({
 });
 
 // A round is one set of options: results of an older round are dropped.
-export const ConvertMessage = (round, jobs, options, replace) =>
+export const convertMessage = (round, jobs, options, replace) =>
   ({ type: kMessage.convert, round, jobs, options, replace });
-export const ResultsMessage = (round, results) => ({ type: kMessage.results, round, results });
-export const Result = (id, outcome) => ({ id, ...outcome });
-export const NamesMessage = (entries, format) => ({ type: kMessage.names, entries, format });
-export const NamedMessage = (names, error) => ({ type: kMessage.named, names, error });
-export const ReadyMessage = (stated) => ({ type: kMessage.ready, limits: stated });
-export const FatalMessage = (error) => ({ type: kMessage.fatal, error });
+export const resultsMessage = (round, results) => ({ type: kMessage.results, round, results });
+export const resultEntry = (id, outcome) => ({ id, ...outcome });
+export const namesMessage = (entries, format) => ({ type: kMessage.names, entries, format });
+export const namedMessage = (names, error) => ({ type: kMessage.named, names, error });
+export const readyMessage = (stated) => ({ type: kMessage.ready, limits: stated });
+export const fatalMessage = (error) => ({ type: kMessage.fatal, error });
 
 export const kFrames = Object.freeze(['none', 'inside', 'around']);
 export const kFormats = Object.freeze(['bmp', 'png']);
 export const kDefaultOptions = Object.freeze({ screenOnly: false, frame: 'none', frameColor: '#000000', format: 'bmp' });
 
 // Options as stored or sent, each field checked, the rest the defaults.
-export function CheckedOptions(options) {
+export function checkedOptions(options) {
   const o = options || {};
   return {
     screenOnly: o.screenOnly === true,
@@ -42,7 +42,7 @@ export function CheckedOptions(options) {
 // shape as the core's ({ kind, problem, ...values }), with kinds of the
 // core's names where one fits.
 export const kReadFailed = Object.freeze({ kind: 'unreadable', problem: 'browser_read_failed' });
-export const CrashedFailure = (error) => ({ kind: 'out_of_memory', problem: 'module_crashed', name: String(error) });
+export const crashedFailure = (error) => ({ kind: 'out_of_memory', problem: 'module_crashed', name: String(error) });
 
 // The thumbnails' longer side, and how many files a worker gets at a time.
 export const kThumbSide = 64;
@@ -50,6 +50,6 @@ export const kShare = 32;
 
 // The core's limits, as the module states them.
 export const limits = { maxFileBytes: Infinity };
-export function SetLimits(stated) {
+export function setLimits(stated) {
   Object.assign(limits, stated);
 }

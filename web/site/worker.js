@@ -6,8 +6,8 @@
 // brings the module down, never stops the files after it.
 import loadVelkaron from './velkaron.js';
 import {
-  CrashedFailure, FatalMessage, kMessage, kReadFailed, kThumbSide, limits, ReadyMessage,
-  NamedMessage, Result, ResultsMessage, SetLimits,
+  crashedFailure, fatalMessage, kMessage, kReadFailed, kThumbSide, limits, readyMessage,
+  namedMessage, resultEntry, resultsMessage, setLimits,
 } from './protocol.js';
 // Files are read in groups: one read of many small files costs the
 // browser far less than as many reads.
@@ -21,16 +21,16 @@ let queue = [];
 let round = 0;
 let running = false;
 
-async function Core() {
+async function loadCore() {
   if (!core) {
     core = await loadVelkaron();
-    SetLimits(JSON.parse(core.UTF8ToString(core._velkaron_protocol())));
+    setLimits(JSON.parse(core.UTF8ToString(core._velkaron_protocol())));
   }
   return core;
 }
 
 // The module that writes PNG, loaded the first time it is wanted.
-async function PngCore() {
+async function loadPngCore() {
   if (!pngCore) {
     const { default: loadVelkaronPng } = await import('./velkaron-png.js');
     pngCore = await loadVelkaronPng();
@@ -39,13 +39,13 @@ async function PngCore() {
 }
 
 // The core's failure of its last call.
-function Failure(m) {
+function lastFailure(m) {
   return JSON.parse(m.UTF8ToString(m._velkaron_failure()));
 }
 
 // The core's thumbnail of the capture it converted last, as ImageData's
 // parts.
-function Thumbnail(m) {
+function thumbnail(m) {
   const pixels = m._velkaron_thumbnail(kThumbSide);
   const [width, height] = new Int32Array(m.HEAP32.buffer, m._velkaron_thumbnail_size(), 2);
   const data = new Uint8ClampedArray(m.HEAPU8.slice(pixels, pixels + width * height * 4).buffer);
@@ -53,7 +53,7 @@ function Thumbnail(m) {
 }
 
 // Copies a string into the module's memory; the caller frees it.
-function CString(m, text) {
+function cString(m, text) {
   const size = m.lengthBytesUTF8(text) + 1;
   const pointer = m._malloc(size);
   m.stringToUTF8(text, pointer, size);
@@ -62,14 +62,14 @@ function CString(m, text) {
 
 // One capture through the core: its facts, then its file in the chosen
 // format and its thumbnail.
-function Convert(m, bytes, name, options) {
+function convertOne(m, bytes, name, options) {
   const data = m._malloc(Math.max(1, bytes.length));
-  if (data === 0) return { failure: CrashedFailure('out of memory') };
-  const cname = CString(m, name);
+  if (data === 0) return { failure: crashedFailure('out of memory') };
+  const cname = cString(m, name);
   const png = options.format === 'png' ? 1 : 0;
   try {
     m.HEAPU8.set(bytes, data);
-    if (m._velkaron_describe(data, bytes.length, cname) !== 0) return { failure: Failure(m) };
+    if (m._velkaron_describe(data, bytes.length, cname) !== 0) return { failure: lastFailure(m) };
     const f = new Int32Array(m.HEAP32.buffer, m._velkaron_facts(), 12);
     const facts = {
       width: f[0], height: f[1], bits: f[2], strip: f[3], layout: f[4], screenWidth: f[5],
@@ -80,9 +80,9 @@ function Convert(m, bytes, name, options) {
     const converted = m._velkaron_convert(data, bytes.length, cname, options.screenOnly ? 1 : 0,
       { none: 0, inside: 1, around: 2 }[options.frame] ?? 0,
       parseInt(options.frameColor.slice(1), 16) >>> 0, png);
-    if (converted !== 0) return { failure: Failure(m), facts, info };
+    if (converted !== 0) return { failure: lastFailure(m), facts, info };
     const outName = m.UTF8ToString(m._velkaron_output_name(cname, png));
-    const thumb = Thumbnail(m);
+    const thumb = thumbnail(m);
     // A PNG comes out whole, already deflated. A BMP stays in the module:
     // what comes out is its deflate data, as the ZIP keeps it (a thousand
     // BMPs would fill the page's memory). Each with its checksum.
@@ -104,7 +104,7 @@ function Convert(m, bytes, name, options) {
   }
 }
 
-async function Run(job, reading, options) {
+async function run(job, reading, options) {
   let bytes;
   try {
     bytes = await reading;
@@ -113,18 +113,18 @@ async function Run(job, reading, options) {
   }
   const png = options.format === 'png';
   try {
-    return Convert(png ? await PngCore() : await Core(), bytes, job.name, options);
+    return convertOne(png ? await loadPngCore() : await loadCore(), bytes, job.name, options);
   } catch (error) {
     // The module aborted (out of memory, say): start a fresh one for the
     // next file.
     if (png) pngCore = null;
     else core = null;
-    return { failure: CrashedFailure(error && error.message || error) };
+    return { failure: crashedFailure(error && error.message || error) };
   }
 }
 
 // A file larger than any capture is refused unread, as the core refuses it.
-function TooLarge(file) {
+function tooLarge(file) {
   return { kind: 'too_large', problem: 'file_too_large', first: file.size, limit: limits.maxFileBytes };
 }
 
@@ -132,7 +132,7 @@ function TooLarge(file) {
 // ahead of the conversion. A file's reading gives its bytes; when a
 // group's read fails, its files are read one by one, so only the file at
 // fault fails.
-function ReadAhead() {
+function readAhead() {
   let ahead = 0;
   let index = 0;
   for (; index < queue.length && queue[index].reading; index += 1) ahead += 1;
@@ -167,48 +167,48 @@ function ReadAhead() {
 const kBatchResults = 16;
 let batch = { round: 0, results: [], transfer: [] };
 
-function SendBatch() {
+function sendBatch() {
   if (batch.results.length > 0 && batch.round === round) {
-    postMessage(ResultsMessage(batch.round, batch.results), batch.transfer);
+    postMessage(resultsMessage(batch.round, batch.results), batch.transfer);
   }
   batch = { round, results: [], transfer: [] };
 }
 
-function AddToBatch(its, id, result) {
-  if (its !== batch.round) SendBatch();
+function addToBatch(its, id, result) {
+  if (its !== batch.round) sendBatch();
   batch.round = its;
-  batch.results.push(Result(id, result));
+  batch.results.push(resultEntry(id, result));
   if (result.thumb) batch.transfer.push(result.thumb.data.buffer);
   if (result.packed) batch.transfer.push((result.packed.deflated || result.packed.bytes).buffer);
-  if (batch.results.length >= kBatchResults) SendBatch();
+  if (batch.results.length >= kBatchResults) sendBatch();
 }
 
 const kNotYet = Symbol('not yet');
 
-async function Drain() {
+async function drain() {
   if (running) return;
   running = true;
   // The limits come with the module; no file is read before them.
-  await Core().catch(() => {});
+  await loadCore().catch(() => {});
   while (queue.length > 0) {
-    ReadAhead();
+    readAhead();
     const { job, options, round: its, reading } = queue.shift();
     if (its !== round) continue;
     // What is done goes out before a wait for the disk.
-    if (reading && await Promise.race([reading, kNotYet]).catch(() => null) === kNotYet) SendBatch();
-    const result = job.file.size > limits.maxFileBytes ? { failure: TooLarge(job.file) }
-      : await Run(job, reading, options);
+    if (reading && await Promise.race([reading, kNotYet]).catch(() => null) === kNotYet) sendBatch();
+    const result = job.file.size > limits.maxFileBytes ? { failure: tooLarge(job.file) }
+      : await run(job, reading, options);
     if (its !== round) continue;
-    AddToBatch(its, job.id, result);
+    addToBatch(its, job.id, result);
   }
-  SendBatch();
+  sendBatch();
   running = false;
 }
 
 // A name every unzip tool takes as one file where it stands: characters
 // that another system refuses or reads as a folder, and a name of dots
 // that climbs out, become "_".
-function SafeEntryName(part) {
+function safeEntryName(part) {
   const safe = part.replace(/[\\:*?"<>|/]/g, '_');
   return /^\.+$/.test(safe) ? safe.replace(/\./g, '_') : safe;
 }
@@ -216,12 +216,12 @@ function SafeEntryName(part) {
 // The names of the ready captures in the ZIP ({ name, folder } each, in
 // list order): named as one converter run names its files within each
 // folder, in the folders they were found in.
-async function ZipNames({ entries, format }) {
-  const m = await Core();
+async function zipNames({ entries, format }) {
+  const m = await loadCore();
   m._velkaron_names_reset(format === 'png' ? 1 : 0);
   return entries.map(({ name, folder }) => {
-    const cname = CString(m, SafeEntryName(name));
-    const cfolder = CString(m, folder.split('/').map(SafeEntryName).join('/'));
+    const cname = cString(m, safeEntryName(name));
+    const cfolder = cString(m, folder.split('/').map(safeEntryName).join('/'));
     const named = m.UTF8ToString(m._velkaron_names_next(cname, cfolder));
     m._free(cname);
     m._free(cfolder);
@@ -237,21 +237,21 @@ onmessage = async (event) => {
       queue = [];
     }
     for (const job of message.jobs) queue.push({ job, options: message.options, round });
-    Drain();
+    drain();
   } else if (message.type === kMessage.names) {
     try {
-      postMessage(NamedMessage(await ZipNames(message)));
+      postMessage(namedMessage(await zipNames(message)));
     } catch (error) {
-      postMessage(NamedMessage(null, String(error)));
+      postMessage(namedMessage(null, String(error)));
     }
   }
 };
 
 // Once ready, the module's picture steps are run on a made-up screen, so
 // that the browser compiles them fully before the first batch.
-Core().then((m) => {
-  postMessage(ReadyMessage({ ...limits }));
+loadCore().then((m) => {
+  postMessage(readyMessage({ ...limits }));
   setTimeout(() => {
     for (let i = 0; i < 2; i += 1) m._velkaron_warm_up();
   });
-}, (error) => postMessage(FatalMessage(String(error))));
+}, (error) => postMessage(fatalMessage(String(error))));

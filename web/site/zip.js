@@ -25,7 +25,7 @@ class Writer {
     this.at = 0;
   }
 
-  Fields(fields) {
+  putFields(fields) {
     for (const [bytes, value] of fields) {
       if (bytes === 2) this.view.setUint16(this.at, value, true);
       else if (bytes === 4) this.view.setUint32(this.at, value, true);
@@ -34,14 +34,14 @@ class Writer {
     }
   }
 
-  Bytes(bytes) {
+  putBytes(bytes) {
     this.bytes.set(bytes, this.at);
     this.at += bytes.length;
   }
 }
 
 // Now as the ZIP keeps times: local time in two-second steps.
-function DosTime(date) {
+function dosTime(date) {
   const year = Math.min(Math.max(date.getFullYear(), 1980), 2107) - 1980;
   return {
     time: (date.getHours() << 11) | (date.getMinutes() << 5) | (date.getSeconds() >> 1),
@@ -58,8 +58,8 @@ const kZip64End = 56 + 20;
 // packed is { bytes, crc } for a file kept as it is, { deflated, crc, size }
 // for one deflated. The ZIP is laid out in one buffer: a Blob of one part
 // costs the browser far less than one of thousands.
-export function ZipBlob(entries, now = new Date()) {
-  const { time, day } = DosTime(now);
+export function zipBlob(entries, now = new Date()) {
+  const { time, day } = dosTime(now);
   const files = entries.map(({ name, packed }) => {
     const stored = Boolean(packed.bytes);
     return {
@@ -85,23 +85,23 @@ export function ZipBlob(entries, now = new Date()) {
   const common = (file) => [[2, kVersion], [2, kUtf8Names], [2, file.method], [2, time], [2, day], [4, file.crc],
     [4, file.data.length], [4, file.size], [2, file.name.length], [2, 0]];
   for (const file of files) {
-    zip.Fields([[4, 0x04034b50], ...common(file)]);
-    zip.Bytes(file.name);
-    zip.Bytes(file.data);
+    zip.putFields([[4, 0x04034b50], ...common(file)]);
+    zip.putBytes(file.name);
+    zip.putBytes(file.data);
   }
   for (const file of files) {
-    zip.Fields([[4, 0x02014b50], [2, kMadeOnUnix], ...common(file), [2, 0], [2, 0], [2, 0], [4, kPlainFile],
+    zip.putFields([[4, 0x02014b50], [2, kMadeOnUnix], ...common(file), [2, 0], [2, 0], [2, 0], [4, kPlainFile],
       [4, file.offset]]);
-    zip.Bytes(file.name);
+    zip.putBytes(file.name);
   }
   if (zip64) {
     const zip64End = zip.at;
-    zip.Fields([[4, 0x06064b50], [8, 44], [2, kVersionZip64], [2, kVersionZip64], [4, 0], [4, 0], [8, count],
+    zip.putFields([[4, 0x06064b50], [8, 44], [2, kVersionZip64], [2, kVersionZip64], [4, 0], [4, 0], [8, count],
       [8, count], [8, directorySize], [8, directoryOffset]]);
-    zip.Fields([[4, 0x07064b50], [4, 0], [8, zip64End], [4, 1]]);
+    zip.putFields([[4, 0x07064b50], [4, 0], [8, zip64End], [4, 1]]);
   }
   const shown = Math.min(count, kMaxCount);
-  zip.Fields([[4, 0x06054b50], [2, 0], [2, 0], [2, shown], [2, shown], [4, directorySize], [4, directoryOffset],
+  zip.putFields([[4, 0x06054b50], [2, 0], [2, 0], [2, shown], [2, shown], [4, directorySize], [4, directoryOffset],
     [2, 0]]);
   return new Blob([zip.bytes], { type: 'application/zip' });
 }

@@ -9,9 +9,9 @@ import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { chromium } from 'playwright-core';
-import { StartServer } from '../serve.mjs';
+import { startServer } from '../serve.mjs';
 import {
-  BmpRgb, Converted, makeFixtures, PngRgb, samplePaths, samples, site, Unzipped,
+  bmpRgb, converted, makeFixtures, pngRgb, samplePaths, samples, site, unzipped,
 } from './helpers.mjs';
 
 const axeSource = readFileSync(new URL('../node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
@@ -31,7 +31,7 @@ before(async () => {
   // Larger than any capture can be; sparse, so it costs no disk.
   writeFileSync(join(fx, 'broken/huge.pdb'), '');
   truncateSync(join(fx, 'broken/huge.pdb'), 257 * 1024 * 1024);
-  server = await StartServer(site);
+  server = await startServer(site);
   origin = `http://127.0.0.1:${server.address().port}`;
   browser = await chromium.launch({
     executablePath: chromiumPath,
@@ -49,7 +49,7 @@ after(async () => {
 const depthPaths = () => readdirSync(join(fx, 'depths')).sort().map((name) => join(fx, 'depths', name));
 
 // A fresh browser profile on the page, recording what must not happen.
-async function Open(locale = 'en-US', extra = {}) {
+async function openSession(locale = 'en-US', extra = {}) {
   const context = await browser.newContext({ locale, acceptDownloads: true, viewport: { width: 1200, height: 900 }, ...extra });
   const problems = [];
   context.on('request', (request) => {
@@ -69,12 +69,12 @@ async function Open(locale = 'en-US', extra = {}) {
   return { context, page, problems, choosers };
 }
 
-async function Close({ context, problems }) {
+async function closeSession({ context, problems }) {
   await context.close();
   assert.deepEqual(problems, []);
 }
 
-async function Settled(page, count) {
+async function settled(page, count) {
   await page.waitForFunction((n) => {
     const rows = document.querySelectorAll('.capture');
     return rows.length === n && !document.querySelector('.capture[data-state=pending]');
@@ -82,7 +82,7 @@ async function Settled(page, count) {
 }
 
 
-async function SetOptions(page, { screenOnly = false, frame = 'none', color = '#000000', format = 'bmp' }) {
+async function setOptions(page, { screenOnly = false, frame = 'none', color = '#000000', format = 'bmp' }) {
   await page.setChecked('#screen-only', screenOnly);
   await page.selectOption('#frame', frame);
   // Without a frame the colour cannot be chosen.
@@ -100,7 +100,7 @@ async function SetOptions(page, { screenOnly = false, frame = 'none', color = '#
 // tests keep to at most ten in any 1.2 s.
 const downloadTimes = new WeakMap();
 
-async function KeepDownloadPace(page) {
+async function keepDownloadPace(page) {
   const times = downloadTimes.get(page) || [];
   downloadTimes.set(page, times);
   if (times.length >= 10) {
@@ -110,24 +110,24 @@ async function KeepDownloadPace(page) {
   times.push(Date.now());
 }
 
-async function Download(page, action) {
-  await KeepDownloadPace(page);
+async function downloadFrom(page, action) {
+  await keepDownloadPace(page);
   const [download] = await Promise.all([page.waitForEvent('download'), action()]);
   return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
 }
 
 
 
-const Row = (page, name) => page.locator(`.capture[data-name="${name}"]`);
+const row = (page, name) => page.locator(`.capture[data-name="${name}"]`);
 
 
 
 test('BMP downloads equal velkaron-convert files for every depth, cut and frame', async () => {
-  const session = await Open();
+  const session = await openSession();
   const { page } = session;
   const files = [...samplePaths(), ...depthPaths()];
   await page.setInputFiles('#files', files);
-  await Settled(page, files.length);
+  await settled(page, files.length);
   const cases = [
     {},
     { screenOnly: true },
@@ -135,22 +135,22 @@ test('BMP downloads equal velkaron-convert files for every depth, cut and frame'
     { screenOnly: true, frame: 'around', color: '#2060c0' },
   ];
   for (const options of cases) {
-    await SetOptions(page, options);
-    await Settled(page, files.length);
-    const expected = Converted(files, options);
+    await setOptions(page, options);
+    await settled(page, files.length);
+    const expected = converted(files, options);
     assert.equal(expected.size, files.length);
     for (const file of files) {
-      const got = await Download(page, () => Row(page, basename(file)).locator('button.download').click());
+      const got = await downloadFrom(page, () => row(page, basename(file)).locator('button.download').click());
       const want = basename(file).replace(/\.[^.]*$/, '.BMP');
       assert.equal(got.name, want);
       assert.ok(got.bytes.equals(expected.get(want)), `${want} with ${JSON.stringify(options)}`);
     }
   }
-  await Close(session);
+  await closeSession(session);
 });
 
 test('PNG downloads are RGB files like the converter\'s, from a module loaded only for PNG', async () => {
-  const session = await Open();
+  const session = await openSession();
   const { page } = session;
   // The page's first load: the PNG module is not among it, and it is small.
   const loaded = await page.evaluate(() => performance.getEntriesByType('resource')
@@ -162,17 +162,17 @@ test('PNG downloads are RGB files like the converter\'s, from a module loaded on
 
   const file = join(fx, 'depths/depth8.BSV');
   const options = { screenOnly: true, frame: 'around', color: '#c02040', format: 'png' };
-  await SetOptions(page, options);
+  await setOptions(page, options);
   await page.setInputFiles('#files', [file]);
-  await Settled(page, 1);
-  const got = await Download(page, () => Row(page, 'depth8.BSV').locator('button.download').click());
+  await settled(page, 1);
+  const got = await downloadFrom(page, () => row(page, 'depth8.BSV').locator('button.download').click());
   assert.equal(got.name, 'depth8.PNG');
-  const want = BmpRgb(Converted([file], { ...options, format: 'bmp' }).get('depth8.BMP'));
-  const png = PngRgb(got.bytes);
+  const want = bmpRgb(converted([file], { ...options, format: 'bmp' }).get('depth8.BMP'));
+  const png = pngRgb(got.bytes);
   assert.deepEqual([png.width, png.height], [want.width, want.height]);
   assert.ok(png.rgb.equals(want.rgb));
 
-  await Row(page, 'depth8.BSV').locator('.name').click();
+  await row(page, 'depth8.BSV').locator('.name').click();
   await page.waitForFunction(() => document.querySelector('#preview-image').naturalWidth > 0);
   const shown = await page.$eval('#preview-image', (image) => [image.naturalWidth, image.naturalHeight, image.width]);
   assert.deepEqual(shown.slice(0, 2), [want.width, want.height]);
@@ -182,89 +182,89 @@ test('PNG downloads are RGB files like the converter\'s, from a module loaded on
   // velkaron-convert's PNG.
   await page.click('#remove-all');
   await page.setInputFiles('#files', samplePaths());
-  await Settled(page, samplePaths().length);
-  const theirs = Converted(samplePaths(), options);
+  await settled(page, samplePaths().length);
+  const theirs = converted(samplePaths(), options);
   for (const path of samplePaths()) {
     const name = basename(path).replace(/\.[^.]+$/, '.PNG');
-    const ours = (await Download(page, () => Row(page, basename(path)).locator('button.download').click())).bytes;
+    const ours = (await downloadFrom(page, () => row(page, basename(path)).locator('button.download').click())).bytes;
     assert.equal(ours[25], 2, `${name} colour type`);
     assert.equal(ours.includes(Buffer.from('tRNS')), false, name);
-    assert.ok(PngRgb(ours).rgb.equals(PngRgb(theirs.get(name)).rgb), name);
+    assert.ok(pngRgb(ours).rgb.equals(pngRgb(theirs.get(name)).rgb), name);
     assert.ok(ours.length <= 1.25 * theirs.get(name).length, `${name}: ${ours.length} against ${theirs.get(name).length}`);
   }
-  await Close(session);
+  await closeSession(session);
 });
 
 test('the ZIP names captures as one converter run does, and holds its bytes', async () => {
-  const session = await Open();
+  const session = await openSession();
   const { page } = session;
   const files = ['tree/a/X.PDB', 'tree/b/X.pdb', 'tree/b/deeper/x.bsv', 'broken/notes.txt', 'depths/depth1.pdb']
     .map((name) => join(fx, name));
   await page.setInputFiles('#files', files);
-  await Settled(page, files.length);
-  const zip = await Download(page, () => page.click('#download-all'));
+  await settled(page, files.length);
+  const zip = await downloadFrom(page, () => page.click('#download-all'));
   assert.equal(zip.name, 'velkaron.zip');
-  const entries = Unzipped(zip.bytes);
-  const expected = Converted(files);
+  const entries = unzipped(zip.bytes);
+  const expected = converted(files);
   assert.deepEqual(Object.keys(entries), ['X.BMP', 'X (2).BMP', 'x (3).BMP', 'depth1.BMP']);
   for (const [name, bytes] of Object.entries(entries)) {
     assert.ok(Buffer.from(bytes).equals(expected.get(name)), name);
   }
 
   // With a row removed, the names close up as a run without that file.
-  await Row(page, 'X.PDB').getByRole('button', { name: 'Remove X.PDB from the list' }).click();
-  const again = Unzipped((await Download(page, () => page.click('#download-all'))).bytes);
-  const rest = Converted(files.slice(1));
+  await row(page, 'X.PDB').getByRole('button', { name: 'Remove X.PDB from the list' }).click();
+  const again = unzipped((await downloadFrom(page, () => page.click('#download-all'))).bytes);
+  const rest = converted(files.slice(1));
   assert.deepEqual(Object.keys(again), ['X.BMP', 'x (2).BMP', 'depth1.BMP']);
   for (const [name, bytes] of Object.entries(again)) {
     assert.ok(Buffer.from(bytes).equals(rest.get(name)), name);
   }
-  await Close(session);
+  await closeSession(session);
 });
 
 test('a chosen folder is searched through and only captures are taken', async () => {
-  const session = await Open();
+  const session = await openSession();
   const { page } = session;
   await page.setInputFiles('#folder', join(fx, 'tree'));
-  await Settled(page, 5);
+  await settled(page, 5);
   // In the order of their paths, as a file manager lists them.
   const rows = await page.$$eval('.capture', (els) => els.map((el) => `${el.dataset.name} ${el.dataset.state}`));
   assert.deepEqual(rows, ['X.PDB ready', 'broken.pdb failed', 'x.bsv ready', 'X.pdb ready', 'cut.PDB failed']);
   // Each row shows its folder within the chosen one; the ZIP keeps them.
   const names = await page.$$eval('.capture .name', (els) => els.map((el) => el.textContent));
   assert.deepEqual(names, ['a/X.PDB', 'b/broken.pdb', 'b/deeper/x.bsv', 'b/X.pdb', 'cut.PDB']);
-  const entries = Unzipped((await Download(page, () => page.click('#download-all'))).bytes);
+  const entries = unzipped((await downloadFrom(page, () => page.click('#download-all'))).bytes);
   assert.deepEqual(Object.keys(entries), ['a/X.BMP', 'b/deeper/x.BMP', 'b/X.BMP']);
   for (const [name, bytes] of Object.entries(entries)) {
     const source = { 'a/X.BMP': 'a/X.PDB', 'b/deeper/x.BMP': 'b/deeper/x.bsv', 'b/X.BMP': 'b/X.pdb' }[name];
     const file = join(fx, 'tree', source);
-    assert.ok(Buffer.from(bytes).equals(Converted([file]).get(basename(name))), name);
+    assert.ok(Buffer.from(bytes).equals(converted([file]).get(basename(name))), name);
   }
-  await Close(session);
+  await closeSession(session);
 });
 
 test('ZIP entry names hold nothing another system refuses', async () => {
-  const session = await Open();
+  const session = await openSession();
   const { page } = session;
   const odd = join(work, 'odd');
   execFileSync('mkdir', ['-p', odd]);
   const names = ['back\\slash.pdb', 'what?.pdb', 'a:b*c.pdb', 'q"<>|.pdb'];
   for (const name of names) writeFileSync(join(odd, name), readFileSync(join(fx, 'depths/depth1.pdb')));
   await page.setInputFiles('#files', names.map((name) => join(odd, name)));
-  await Settled(page, names.length);
-  const zip = await Download(page, () => page.click('#download-all'));
-  const entries = Unzipped(zip.bytes);
+  await settled(page, names.length);
+  const zip = await downloadFrom(page, () => page.click('#download-all'));
+  const entries = unzipped(zip.bytes);
   assert.deepEqual(Object.keys(entries), ['back_slash.BMP', 'what_.BMP', 'a_b_c.BMP', 'q____.BMP']);
   // Info-ZIP's unzip, as a user runs it, puts every file where its name says.
   const out = join(work, 'unzipped');
   writeFileSync(join(work, 'odd.zip'), zip.bytes);
   execFileSync('unzip', ['-q', '-o', join(work, 'odd.zip'), '-d', out]);
   assert.deepEqual(readdirSync(out).sort(), ['a_b_c.BMP', 'back_slash.BMP', 'q____.BMP', 'what_.BMP']);
-  await Close(session);
+  await closeSession(session);
 });
 
 test('files and folders dropped on the page are added', async () => {
-  const session = await Open();
+  const session = await openSession();
   const { page, context } = session;
   // Chromium's own drag and drop, with files from the disk.
   const cdp = await context.newCDPSession(page);
@@ -272,17 +272,17 @@ test('files and folders dropped on the page are added', async () => {
   for (const type of ['dragEnter', 'dragOver', 'drop']) {
     await cdp.send('Input.dispatchDragEvent', { type, x: 600, y: 700, data });
   }
-  await Settled(page, 6);
+  await settled(page, 6);
   // The file first, then the folder's captures in name order.
   const names = await page.$$eval('.capture', (els) => els.map((el) => el.dataset.name));
   assert.deepEqual(names, ['depth2.bsv', 'X.PDB', 'broken.pdb', 'x.bsv', 'X.pdb', 'cut.PDB']);
-  const got = await Download(page, () => Row(page, 'depth2.bsv').locator('button.download').click());
-  assert.ok(got.bytes.equals(Converted([join(fx, 'depths/depth2.bsv')]).get('depth2.BMP')));
-  await Close(session);
+  const got = await downloadFrom(page, () => row(page, 'depth2.bsv').locator('button.download').click());
+  assert.ok(got.bytes.equals(converted([join(fx, 'depths/depth2.bsv')]).get('depth2.BMP')));
+  await closeSession(session);
 });
 
 test('broken files show their reason and the batch goes on', async () => {
-  const session = await Open();
+  const session = await openSession();
   const { page } = session;
   const reasons = {
     'huge.pdb': 'Too large to be a capture (257 MB; captures are far smaller than 256 MB).',
@@ -294,47 +294,47 @@ test('broken files show their reason and the batch goes on', async () => {
   };
   const files = [...Object.keys(reasons).map((name) => join(fx, 'broken', name)), join(fx, 'depths/depth16.pdb')];
   await page.setInputFiles('#files', files);
-  await Settled(page, files.length);
+  await settled(page, files.length);
   for (const [name, reason] of Object.entries(reasons)) {
-    assert.equal(await Row(page, name).getAttribute('data-state'), 'failed', name);
-    assert.ok((await Row(page, name).locator('.state').textContent()).includes(reason), name);
-    assert.equal(await Row(page, name).locator('button.download').count(), 0, name);
+    assert.equal(await row(page, name).getAttribute('data-state'), 'failed', name);
+    assert.ok((await row(page, name).locator('.state').textContent()).includes(reason), name);
+    assert.equal(await row(page, name).locator('button.download').count(), 0, name);
   }
-  assert.equal(await Row(page, 'depth16.pdb').getAttribute('data-state'), 'ready');
+  assert.equal(await row(page, 'depth16.pdb').getAttribute('data-state'), 'ready');
   assert.match(await page.textContent('#status'), /1 ready, 6 failed/);
 
-  await Row(page, 'notes.txt').getByRole('button', { name: 'Remove notes.txt from the list' }).click();
+  await row(page, 'notes.txt').getByRole('button', { name: 'Remove notes.txt from the list' }).click();
   assert.equal(await page.locator('.capture').count(), files.length - 1);
   await page.click('#remove-all');
   assert.equal(await page.locator('.capture').count(), 0);
-  await Close(session);
+  await closeSession(session);
 });
 
 test('Japanese texts for a Japanese browser, a switch to English, and remembered choices', async () => {
-  const session = await Open('ja-JP');
+  const session = await openSession('ja-JP');
   const { page } = session;
   assert.equal(await page.getAttribute('html', 'lang'), 'ja');
   assert.equal(await page.textContent('#add-title'), 'キャプチャを追加');
   assert.equal(await page.textContent('#choose-files'), 'ファイルを選ぶ…');
   await page.setInputFiles('#files', [join(fx, 'broken/not-capture.pdb'), join(fx, 'depths/depth4.PDB')]);
-  await Settled(page, 2);
-  assert.equal(await Row(page, 'not-capture.pdb').locator('.state').textContent(), 'このファイルは携帯端末の画面キャプチャではありません。');
+  await settled(page, 2);
+  assert.equal(await row(page, 'not-capture.pdb').locator('.state').textContent(), 'このファイルは携帯端末の画面キャプチャではありません。');
   // A damaged capture's reason and its --info line are Japanese as well.
   await page.setInputFiles('#files', [join(fx, 'broken/truncated.bsv'), join(fx, 'broken/bad-tile.pdb')]);
-  await Settled(page, 4);
-  assert.equal(await Row(page, 'truncated.bsv').locator('.state').textContent(),
+  await settled(page, 4);
+  assert.equal(await row(page, 'truncated.bsv').locator('.state').textContent(),
     'このキャプチャは壊れていて読み込めません。 詳細: タイル 2: 行のデータがストリームの外にある');
-  assert.equal(await Row(page, 'bad-tile.pdb').locator('.state').textContent(),
+  assert.equal(await row(page, 'bad-tile.pdb').locator('.state').textContent(),
     'このキャプチャは壊れていて読み込めません。 詳細: タイル 2 に BH ヘッダーがない');
-  assert.match(await Row(page, 'depth4.PDB').locator('.facts').getAttribute('title'), /^240 × 160、4 ビット\/ピクセル、/);
-  assert.match(await Row(page, 'depth4.PDB').locator('.facts').textContent(), /240 × 160 · 4 ビット\/ピクセル/);
+  assert.match(await row(page, 'depth4.PDB').locator('.facts').getAttribute('title'), /^240 × 160、4 ビット\/ピクセル、/);
+  assert.match(await row(page, 'depth4.PDB').locator('.facts').textContent(), /240 × 160 · 4 ビット\/ピクセル/);
 
-  await SetOptions(page, { screenOnly: true, frame: 'inside', color: '#123456', format: 'png' });
-  await Settled(page, 4);
+  await setOptions(page, { screenOnly: true, frame: 'inside', color: '#123456', format: 'png' });
+  await settled(page, 4);
   await page.click('#language');
   assert.equal(await page.getAttribute('html', 'lang'), 'en');
   assert.equal(await page.textContent('#add-title'), 'Add captures');
-  assert.equal(await Row(page, 'not-capture.pdb').locator('.state').textContent(), 'This file is not a handheld screen capture.');
+  assert.equal(await row(page, 'not-capture.pdb').locator('.state').textContent(), 'This file is not a handheld screen capture.');
 
   await page.reload();
   assert.equal(await page.textContent('#add-title'), 'Add captures');
@@ -342,28 +342,28 @@ test('Japanese texts for a Japanese browser, a switch to English, and remembered
   assert.equal(await page.inputValue('#frame'), 'inside');
   assert.equal(await page.inputValue('#frame-color'), '#123456');
   assert.equal(await page.inputValue('#format'), 'png');
-  await Close(session);
+  await closeSession(session);
 });
 
 test('after the first visit the page works offline', async () => {
-  const session = await Open();
+  const session = await openSession();
   const { page, context } = session;
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
   await context.setOffline(true);
   await page.reload();
   const file = join(samples, 'QVL0003.BSV');
   await page.setInputFiles('#files', [file]);
-  await Settled(page, 1);
-  const got = await Download(page, () => Row(page, 'QVL0003.BSV').locator('button.download').click());
-  assert.ok(got.bytes.equals(Converted([file]).get('QVL0003.BMP')));
-  await Close(session);
+  await settled(page, 1);
+  const got = await downloadFrom(page, () => row(page, 'QVL0003.BSV').locator('button.download').click());
+  assert.ok(got.bytes.equals(converted([file]).get('QVL0003.BMP')));
+  await closeSession(session);
 });
 
 test('the keyboard reaches every control in order and works the list', async () => {
-  const session = await Open();
+  const session = await openSession();
   const { page } = session;
   await page.setInputFiles('#files', [join(fx, 'depths/depth1.pdb'), join(fx, 'depths/depth2.bsv')]);
-  await Settled(page, 2);
+  await settled(page, 2);
   const focused = () => page.evaluate(() => {
     const el = document.activeElement;
     return el.id || el.className || el.tagName;
@@ -377,7 +377,7 @@ test('the keyboard reaches every control in order and works the list', async () 
   assert.deepEqual(order, ['skip', 'language', 'choose-files', 'choose-folder', 'screen-only', 'frame', 'format',
     'download-all', 'remove-all', 'name', 'download']);
   // Space on a row's Download saves its file, as Enter does.
-  const saved = await Download(page, () => page.keyboard.press('Space'));
+  const saved = await downloadFrom(page, () => page.keyboard.press('Space'));
   assert.equal(saved.name, 'depth1.BMP');
   // Back to the row's name: Enter shows it; then its Remove takes the row
   // away and the focus goes to the next row.
@@ -391,15 +391,15 @@ test('the keyboard reaches every control in order and works the list', async () 
   await page.keyboard.press('Enter');
   assert.deepEqual(await page.$$eval('.capture', (els) => els.map((el) => el.dataset.name)), ['depth2.bsv']);
   assert.equal(await page.evaluate(() => document.activeElement.closest('.capture').dataset.name), 'depth2.bsv');
-  await Close(session);
+  await closeSession(session);
 });
 
 test('on a phone the list comes into view, a tapped name opens its preview, and captions stay whole', async () => {
-  const session = await Open('ja-JP', { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  const session = await openSession('ja-JP', { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
   const { page } = session;
   assert.match(await page.title(), /Palm OS/);
   await page.setInputFiles('#files', [join(samples, 'QVL0001.PDB'), join(samples, 'QVL0003.BSV')]);
-  await Settled(page, 2);
+  await settled(page, 2);
   const head = await page.evaluate(() => document.getElementById('list-title').getBoundingClientRect().top);
   assert.ok(head >= 0 && head < 844 * 0.6, `the list's head at ${head}`);
   // The list grows with the page: no scroll area of its own.
@@ -426,7 +426,7 @@ test('on a phone the list comes into view, a tapped name opens its preview, and 
   assert.equal(await page.$eval('#format option[value=bmp]', (option) => option.textContent), 'BMP（24 ビット）');
   // A tapped name shows its preview where the user is; Escape closes it
   // and the name has the focus again.
-  await Row(page, 'QVL0001.PDB').locator('.name').tap();
+  await row(page, 'QVL0001.PDB').locator('.name').tap();
   await page.waitForFunction(() => document.getElementById('preview-dialog').open
     && document.querySelector('#preview-image').naturalWidth > 0);
   const box = await page.locator('#preview-image').boundingBox();
@@ -434,11 +434,11 @@ test('on a phone the list comes into view, a tapped name opens its preview, and 
   await page.keyboard.press('Escape');
   assert.equal(await page.evaluate(() => document.getElementById('preview-dialog').open), false);
   assert.equal(await page.evaluate(() => document.activeElement.closest('.capture')?.dataset.name), 'QVL0001.PDB');
-  await Close(session);
+  await closeSession(session);
 });
 
 // Contrast of two CSS rgb() colours, as WCAG counts it.
-function Contrast(a, b) {
+function contrast(a, b) {
   const luminance = (css) => {
     const [r, g, bl] = css.match(/\d+/g).slice(0, 3).map((v) => {
       const c = Number(v) / 255;
@@ -451,7 +451,7 @@ function Contrast(a, b) {
 }
 
 test('the pickers open from the keyboard, one focus ring that can be seen, and a preview in whole pixels', async () => {
-  const session = await Open();
+  const session = await openSession();
   const { page, choosers } = session;
   for (const id of ['choose-files', 'choose-folder']) {
     for (const key of ['Enter', 'Space']) {
@@ -478,26 +478,26 @@ test('the pickers open from the keyboard, one focus ring that can be seen, and a
   assert.equal(ring.id, 'screen-only');
   assert.equal(ring.style, 'solid');
   assert.equal(ring.label, 'none');
-  assert.ok(Contrast(ring.colour, 'rgb(255, 255, 255)') >= 3, ring.colour);
-  assert.ok(Contrast(ring.colour, 'rgb(242, 245, 247)') >= 3, ring.colour);
+  assert.ok(contrast(ring.colour, 'rgb(255, 255, 255)') >= 3, ring.colour);
+  assert.ok(contrast(ring.colour, 'rgb(242, 245, 247)') >= 3, ring.colour);
 
   // Without a frame its colour cannot be chosen, and a colour set then
   // converts nothing again.
   assert.equal(await page.isDisabled('#frame-color'), true);
   await page.setInputFiles('#files', [join(fx, 'depths/depth1.pdb')]);
-  await Settled(page, 1);
+  await settled(page, 1);
   await page.evaluate(() => {
     const colour = document.getElementById('frame-color');
     colour.value = '#ff0000';
     colour.dispatchEvent(new Event('change'));
   });
-  assert.equal(await Row(page, 'depth1.pdb').getAttribute('data-state'), 'ready');
+  assert.equal(await row(page, 'depth1.pdb').getAttribute('data-state'), 'ready');
   await page.selectOption('#frame', 'inside');
   assert.equal(await page.isDisabled('#frame-color'), false);
-  await Settled(page, 1);
+  await settled(page, 1);
 
   // A 160 × 240 picture: "fit" takes the largest whole multiple that fits.
-  await Row(page, 'depth1.pdb').locator('.name').click();
+  await row(page, 'depth1.pdb').locator('.name').click();
   await page.waitForFunction(() => document.querySelector('#preview-image').naturalWidth > 0);
   const shown = async () => page.$eval('#preview-image', (image) => ({
     width: image.getBoundingClientRect().width, rendering: getComputedStyle(image).imageRendering }));
@@ -508,22 +508,22 @@ test('the pickers open from the keyboard, one focus ring that can be seen, and a
   assert.equal((await shown()).width, 160);
   await page.check('input[name=zoom][value="2"]');
   assert.equal((await shown()).width, 320);
-  await Close(session);
+  await closeSession(session);
 });
 
 test('no accessibility faults in either language, with captures listed', async () => {
   for (const locale of ['en-US', 'ja-JP']) {
     // The checker is injected as an inline script, which the page's own
     // policy forbids.
-    const session = await Open(locale, { bypassCSP: true });
+    const session = await openSession(locale, { bypassCSP: true });
     const { page } = session;
     await page.setInputFiles('#files', [join(samples, 'QVL0001.PDB'), join(fx, 'broken/notes.txt')]);
-    await Settled(page, 2);
-    await Row(page, 'QVL0001.PDB').locator('.name').click();
+    await settled(page, 2);
+    await row(page, 'QVL0001.PDB').locator('.name').click();
     await page.addScriptTag({ content: axeSource });
     const violations = await page.evaluate(async () => (await axe.run()).violations
       .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
     assert.deepEqual(violations, [], locale);
-    await Close(session);
+    await closeSession(session);
   }
 });

@@ -9,8 +9,8 @@ import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import puppeteer from 'puppeteer-core';
-import { StartServer } from '../serve.mjs';
-import { Converted, makeFixtures, samplePaths, site, Unzipped } from './helpers.mjs';
+import { startServer } from '../serve.mjs';
+import { converted, makeFixtures, samplePaths, site, unzipped } from './helpers.mjs';
 
 const firefoxPath = process.env.VELKARON_FIREFOX || '/usr/bin/firefox-esr';
 
@@ -28,8 +28,8 @@ after(() => {
 });
 
 // A fresh Firefox on the page in a language, recording what must not happen.
-async function Open(language = 'en-US') {
-  const server = await StartServer(site);
+async function openSession(language = 'en-US') {
+  const server = await startServer(site);
   const origin = `http://127.0.0.1:${server.address().port}`;
   const browser = await puppeteer.launch({
     browser: 'firefox', executablePath: firefoxPath, headless: true,
@@ -64,14 +64,14 @@ async function Open(language = 'en-US') {
   return { server, browser, page, problems };
 }
 
-async function Close({ server, browser, problems }) {
+async function closeSession({ server, browser, problems }) {
   await browser.close();
   server.closeAllConnections();
   server.close();
   assert.deepEqual(problems, []);
 }
 
-async function Add(page, paths) {
+async function add(page, paths) {
   const input = await page.$('#files');
   await input.uploadFile(...paths);
   await page.waitForFunction((n) => document.querySelectorAll('.capture').length === n
@@ -79,7 +79,7 @@ async function Add(page, paths) {
 }
 
 // The file that the action offered for download: its name and bytes.
-async function Download(page, action) {
+async function downloadFrom(page, action) {
   const before = await page.evaluate(() => window.kept.length);
   await action();
   await page.waitForFunction((n) => window.kept.length > n, {}, before);
@@ -93,37 +93,37 @@ async function Download(page, action) {
   return { name, bytes: Buffer.from(base64, 'base64') };
 }
 
-const RowButton = (name, role) => `.capture[data-name="${name}"] button.${role}`;
+const rowButton = (name, role) => `.capture[data-name="${name}"] button.${role}`;
 
 test('Firefox: every depth and sample converts to velkaron-convert\'s bytes', async () => {
-  const session = await Open();
+  const session = await openSession();
   const { page } = session;
   const files = [...readdirSync(join(fx, 'depths')).sort().map((name) => join(fx, 'depths', name)), ...samplePaths()];
-  await Add(page, files);
-  const expected = Converted(files);
+  await add(page, files);
+  const expected = converted(files);
   for (const file of files) {
-    const got = await Download(page, () => page.click(RowButton(basename(file), 'download')));
+    const got = await downloadFrom(page, () => page.click(rowButton(basename(file), 'download')));
     assert.ok(got.bytes.equals(expected.get(got.name)), got.name);
   }
-  await Close(session);
+  await closeSession(session);
 });
 
 test('Firefox: the ZIP names captures as one converter run does, and holds its bytes', async () => {
-  const session = await Open();
+  const session = await openSession();
   const { page } = session;
   const files = ['tree/a/X.PDB', 'tree/b/X.pdb', 'tree/b/deeper/x.bsv', 'depths/depth1.pdb'].map((name) => join(fx, name));
-  await Add(page, files);
-  const zip = await Download(page, () => page.click('#download-all'));
+  await add(page, files);
+  const zip = await downloadFrom(page, () => page.click('#download-all'));
   assert.equal(zip.name, 'velkaron.zip');
-  const entries = Unzipped(zip.bytes);
+  const entries = unzipped(zip.bytes);
   assert.deepEqual(Object.keys(entries), ['X.BMP', 'X (2).BMP', 'x (3).BMP', 'depth1.BMP']);
-  const expected = Converted(files);
+  const expected = converted(files);
   for (const [name, bytes] of Object.entries(entries)) assert.ok(Buffer.from(bytes).equals(expected.get(name)), name);
-  await Close(session);
+  await closeSession(session);
 });
 
 test('Firefox: after the first visit the page works offline', async () => {
-  const session = await Open();
+  const session = await openSession();
   const { page, server } = session;
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
   // The server goes away: nothing but the browser's cache is left.
@@ -131,19 +131,19 @@ test('Firefox: after the first visit the page works offline', async () => {
   server.close();
   await page.reload();
   const file = join(samplePaths()[2]);
-  await Add(page, [file]);
-  const got = await Download(page, () => page.click(RowButton(basename(file), 'download')));
-  assert.ok(got.bytes.equals(Converted([file]).get(got.name)), got.name);
-  await Close(session);
+  await add(page, [file]);
+  const got = await downloadFrom(page, () => page.click(rowButton(basename(file), 'download')));
+  assert.ok(got.bytes.equals(converted([file]).get(got.name)), got.name);
+  await closeSession(session);
 });
 
 test('Firefox: the Japanese page says a damaged capture\'s reason in Japanese', async () => {
-  const session = await Open('ja');
+  const session = await openSession('ja');
   const { page } = session;
   assert.equal(await page.$eval('#choose-files', (button) => button.textContent), 'ファイルを選ぶ…');
-  await Add(page, [join(fx, 'broken/bad-tile.pdb'), join(fx, 'broken/not-capture.pdb')]);
+  await add(page, [join(fx, 'broken/bad-tile.pdb'), join(fx, 'broken/not-capture.pdb')]);
   const state = (name) => page.$eval(`.capture[data-name="${name}"] .state`, (el) => el.textContent);
   assert.equal(await state('bad-tile.pdb'), 'このキャプチャは壊れていて読み込めません。 詳細: タイル 2 に BH ヘッダーがない');
   assert.equal(await state('not-capture.pdb'), 'このファイルは携帯端末の画面キャプチャではありません。');
-  await Close(session);
+  await closeSession(session);
 });

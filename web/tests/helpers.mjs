@@ -19,7 +19,7 @@ export const samplePaths = () => readdirSync(samples).sort().map((name) => join(
 let outputs = null;
 
 export // velkaron-convert's files for the given captures and options, by name.
-function Converted(files, options = {}) {
+function converted(files, options = {}) {
   outputs ||= mkdtempSync(join(tmpdir(), 'velkaron-converted-'));
   const out = mkdtempSync(join(outputs, 'out-'));
   const args = ['-o', out];
@@ -36,7 +36,7 @@ function Converted(files, options = {}) {
 // The files of a ZIP, after checking each one's CRC-32 and size as the
 // central directory gives them (every unzip tool checks them; fflate does
 // not).
-export function Unzipped(bytes) {
+export function unzipped(bytes) {
   const zip = Buffer.from(bytes);
   const entries = unzipSync(new Uint8Array(zip));
   const end = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
@@ -44,14 +44,14 @@ export function Unzipped(bytes) {
   for (let n = zip.readUInt16LE(end + 10); n > 0; n -= 1) {
     const name = zip.toString('utf8', at + 46, at + 46 + zip.readUInt16LE(at + 28));
     const data = entries[name];
-    assert.equal(zip.readUInt32LE(at + 16), Crc32(data), `CRC-32 of ${name}`);
+    assert.equal(zip.readUInt32LE(at + 16), crc32(data), `CRC-32 of ${name}`);
     assert.equal(zip.readUInt32LE(at + 24), data.length, `size of ${name}`);
     at += 46 + zip.readUInt16LE(at + 28) + zip.readUInt16LE(at + 30) + zip.readUInt16LE(at + 32);
   }
   return entries;
 }
 
-function Crc32(bytes) {
+function crc32(bytes) {
   let crc = ~0;
   for (const byte of bytes) {
     crc ^= byte;
@@ -61,7 +61,7 @@ function Crc32(bytes) {
 }
 
 // RGB pixels, top row first, of a 24-bit BMP and of an 8-bit RGB(A) PNG.
-export function BmpRgb(bytes) {
+export function bmpRgb(bytes) {
   const width = bytes.readInt32LE(18);
   const height = bytes.readInt32LE(22);
   const stride = (width * 3 + 3) & ~3;
@@ -75,7 +75,7 @@ export function BmpRgb(bytes) {
   return { width, height, rgb };
 }
 
-export function PngRgb(bytes) {
+export function pngRgb(bytes) {
   assert.equal(bytes.toString('latin1', 1, 4), 'PNG');
   let width = 0, height = 0, channels = 0;
   const data = [];

@@ -8,25 +8,25 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { crc32, deflateRawSync } from 'node:zlib';
 
-import { ZipBlob } from '../site/zip.js';
+import { zipBlob } from '../site/zip.js';
 
 const folder = mkdtempSync(join(tmpdir(), 'velkaron-zip-'));
 
-async function Written(entries, name) {
+async function written(entries, name) {
   const path = join(folder, name);
-  writeFileSync(path, new Uint8Array(await ZipBlob(entries).arrayBuffer()));
+  writeFileSync(path, new Uint8Array(await zipBlob(entries).arrayBuffer()));
   return path;
 }
 
-const Packed = (bytes) => ({ deflated: new Uint8Array(deflateRawSync(bytes)), crc: crc32(bytes), size: bytes.length });
+const deflatedOf = (bytes) => ({ deflated: new Uint8Array(deflateRawSync(bytes)), crc: crc32(bytes), size: bytes.length });
 
 test('deflated and stored entries come out whole under their UTF-8 names', async () => {
   const picture = Buffer.alloc(100000, 'xyz');
   const png = Buffer.from('\x89PNG not really, but kept as it is');
-  const zip = await Written([
-    { name: 'QVL0001.BMP', packed: Packed(picture) },
+  const zip = await written([
+    { name: 'QVL0001.BMP', packed: deflatedOf(picture) },
     { name: 'a/画面 (2).PNG', packed: { bytes: new Uint8Array(png), crc: crc32(png) } },
-    { name: 'empty.BMP', packed: Packed(Buffer.alloc(0)) },
+    { name: 'empty.BMP', packed: deflatedOf(Buffer.alloc(0)) },
   ], 'two.zip');
   execFileSync('unzip', ['-tq', zip]);
   const out = join(folder, 'two');
@@ -40,7 +40,7 @@ test('deflated and stored entries come out whole under their UTF-8 names', async
 test('more entries than the classic end record counts', async () => {
   const count = 65536 + 2;
   const entries = Array.from({ length: count }, (_, i) => ({ name: `f${i}.BMP`, packed: { bytes: new Uint8Array([i & 255]), crc: crc32(new Uint8Array([i & 255])) } }));
-  const zip = await Written(entries, 'many.zip');
+  const zip = await written(entries, 'many.zip');
   execFileSync('unzip', ['-tq', zip]);
   const listing = execFileSync('unzip', ['-Z1', zip], { maxBuffer: 64 * 1024 * 1024 }).toString().trim().split('\n');
   assert.equal(listing.length, count);
