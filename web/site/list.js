@@ -1,7 +1,6 @@
 // The list of captures: a row per file with its thumbnail, facts, state and
 // actions, and the file of each ready row.
 import { failureDetail, failureText, infoText, t } from './i18n.js';
-import { inflateSync } from './vendor/fflate.js';
 
 const list = document.getElementById('list');
 export const rows = new Map();
@@ -131,20 +130,26 @@ function drawThumb(row, thumb) {
 }
 
 // The file of a ready capture, as an address: a PNG comes with its row; a
-// BMP is inflated from what the ZIP keeps of it when it is first wanted.
-export function outputUrl(row) {
-  if (!row.url) {
-    row.blob ||= new Blob([inflateSync(row.packed.deflated)], { type: 'image/bmp' });
-    row.url = URL.createObjectURL(row.blob);
+// BMP is inflated by the browser from what the ZIP keeps of it when it is
+// first wanted. Null when the row's file changed meanwhile.
+export async function outputUrl(row) {
+  const { packed } = row;
+  if (!row.url && !row.blob) {
+    const inflated = new Blob([packed.deflated]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+    const blob = await new Response(inflated, { headers: { 'Content-Type': 'image/bmp' } }).blob();
+    if (row.packed !== packed) return null;
+    row.blob ||= blob;
   }
+  if (row.packed !== packed) return null;
+  row.url ||= URL.createObjectURL(row.blob);
   return row.url;
 }
 
-// Saves a ready row's file, inside the click that asked for it. The
-// picture is inflated only now, so a thousand pictures are not each held
-// from the start.
-function save(row) {
-  offerDownload(outputUrl(row), row.outName);
+// Saves a ready row's file. The picture is inflated only now, so a
+// thousand pictures are not each held from the start.
+async function save(row) {
+  const url = await outputUrl(row);
+  if (url) offerDownload(url, row.outName);
 }
 
 // Saves the file at url under name, as a link the user clicked would.

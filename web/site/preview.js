@@ -60,7 +60,9 @@ export function showPreview() {
     image.alt = caption;
     $('preview-caption').textContent = caption;
   };
-  image.src = outputUrl(row);
+  outputUrl(row).then((url) => {
+    if (url && selected === row.id) image.src = url;
+  });
   figure.hidden = false;
   $('preview-empty').hidden = true;
 }

@@ -4,7 +4,7 @@ const kCache = 'velkaron-@VERSION@';
 const kFiles = [
   './', 'index.html', 'style.css', 'app.js', 'i18n.js', 'intake.js', 'list.js', 'options.js', 'pool.js',
   'preview.js', 'progress.js', 'protocol.js', 'worker.js', 'zip.js', 'velkaron.js',
-  'velkaron.wasm', 'vendor/fflate.js', 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png',
+  'velkaron.wasm', 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png',
 ];
 
 self.addEventListener('install', (event) => {

@@ -5,8 +5,7 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { inflateSync } from 'node:zlib';
-import { unzipSync } from 'fflate';
+import { inflateRawSync, inflateSync } from 'node:zlib';
 
 const repo = resolve(import.meta.dirname, '../..');
 export const convert = process.env.VELKARON_CONVERT || join(repo, 'build/test/bin/velkaron-convert');
@@ -33,17 +32,23 @@ function converted(files, options = {}) {
   return written;
 }
 
-// The files of a ZIP, after checking each one's CRC-32 and size as the
-// central directory gives them (every unzip tool checks them; fflate does
-// not).
+// The files of a ZIP by name, read through its central directory, after
+// checking each one's CRC-32 and size as the directory gives them (every
+// unzip tool checks them).
 export function unzipped(bytes) {
   const zip = Buffer.from(bytes);
-  const entries = unzipSync(new Uint8Array(zip));
+  const entries = {};
   const end = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
   let at = zip.readUInt32LE(end + 16);
   for (let n = zip.readUInt16LE(end + 10); n > 0; n -= 1) {
     const name = zip.toString('utf8', at + 46, at + 46 + zip.readUInt16LE(at + 28));
-    const data = entries[name];
+    const method = zip.readUInt16LE(at + 10);
+    assert.ok(method === 0 || method === 8, `method ${method} of ${name}`);
+    const local = zip.readUInt32LE(at + 42);
+    const start = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
+    const packed = zip.subarray(start, start + zip.readUInt32LE(at + 20));
+    const data = new Uint8Array(method === 8 ? inflateRawSync(packed) : packed);
+    entries[name] = data;
     assert.equal(zip.readUInt32LE(at + 16), crc32(data), `CRC-32 of ${name}`);
     assert.equal(zip.readUInt32LE(at + 24), data.length, `size of ${name}`);
     at += 46 + zip.readUInt16LE(at + 28) + zip.readUInt16LE(at + 30) + zip.readUInt16LE(at + 32);
