@@ -472,19 +472,22 @@ Status CheckTiles(std::span<const std::uint8_t> stream, const PictureHeader& h,
       const std::int64_t data = p + kTileHeaderSize;
       const std::int64_t below = FirstRowBelowPicture(h, i, height);
       const std::int64_t outside = FirstRowOutsideStream(h, tile, data, size);
-      if (std::min(below, outside) < tile.RowCount) {
-        return Status::Fail(
-            below <= outside ? Problem::kRowBeyondPicture : Problem::kRowDataBeyondStream,
-            Tile(tile_index));
-      }
+      const std::int64_t first_bad = std::min(below, outside);
+      // The rows before the first bad one, as the draw meets them first.
       if (gaps.Possible() && tile.RowBytes > 0) {
         const std::int64_t drawn = std::clamp<std::int64_t>(
             width - std::int64_t{h.TileWidth} * j, 0, tile.RowBytes * gaps.PixelsPerByte());
-        for (std::int64_t k = 0; k < tile.RowCount; ++k) {
+        const std::int64_t rows = std::min<std::int64_t>(tile.RowCount, first_bad);
+        for (std::int64_t k = 0; k < rows; ++k) {
           if (gaps.RowHitsGap(data + std::int64_t{tile.RowBytes} * k, drawn)) {
             return Status::Fail(Problem::kPaletteEntryBeyondStream, Tile(tile_index));
           }
         }
+      }
+      if (first_bad < tile.RowCount) {
+        return Status::Fail(
+            below <= outside ? Problem::kRowBeyondPicture : Problem::kRowDataBeyondStream,
+            Tile(tile_index));
       }
       p = data + tile.DataLength;
     }

@@ -76,6 +76,29 @@ Bytes Skewed() {
   return bytes;
 }
 
+// Byte k seen fib(k) times for 20 values, laid out so that no byte equals
+// the one three before it: no copy applies, every count reaches the codes,
+// and a plain Huffman code of them would need 19 bits.
+Bytes FibonacciWithoutCopies() {
+  // The most frequent values first, into every other place: no two
+  // neighbours alike (the largest count is under half of all).
+  Bytes runs;
+  std::uint32_t a = 1, b = 1;
+  for (std::uint8_t k = 0; k < 20; ++k, b = a + b, a = b - a) runs.insert(runs.begin(), a, k);
+  Bytes alternating(runs.size());
+  for (std::size_t i = 0, place = 0; i < runs.size(); ++i, place += 2) {
+    if (place >= runs.size()) place = 1;
+    alternating[place] = runs[i];
+  }
+  // Neighbours there become bytes three apart here.
+  Bytes bytes(runs.size());
+  std::size_t next = 0;
+  for (std::size_t start = 0; start < 3; ++start) {
+    for (std::size_t i = start; i < bytes.size(); i += 3) bytes[i] = alternating[next++];
+  }
+  return bytes;
+}
+
 TEST(DeflatePicture, EveryInputComesBackThroughZlibWithZlibsCrc) {
   struct Case {
     const char* name;
@@ -102,6 +125,7 @@ TEST(DeflatePicture, EveryInputComesBackThroughZlibWithZlibsCrc) {
       {"rows of one byte", Bytes(40, 7) + Bytes{8} + Bytes(40, 7), 1},
       // Byte k seen fib(k) times: a plain Huffman code would need 20 bits.
       {"counts that need codes cut to 15 bits", Skewed(), 0},
+      {"Fibonacci counts, nothing to copy", FibonacciWithoutCopies(), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,6 +137,15 @@ TEST(DeflatePicture, EveryInputComesBackThroughZlibWithZlibsCrc) {
     EXPECT_EQ(Crc32(c.data), zlib_crc);
     EXPECT_EQ(Crc32OfRows(c.data, c.row_bytes), zlib_crc);
   }
+}
+
+TEST(DeflatePicture, FibonacciCountsGetTheirOwnCodesCutTo15Bits) {
+  // Read back above; here the block must be one in codes of its own (the
+  // first three bits: last block, dynamic codes), so the cut is what made
+  // them.
+  const Bytes deflated = DeflatePicture(FibonacciWithoutCopies(), 0);
+  ASSERT_FALSE(deflated.empty());
+  EXPECT_EQ(deflated[0] & 0b111, 0b101);
 }
 
 TEST(DeflatePicture, AScreenShrinksAsZlibWouldShrinkIt) {

@@ -205,6 +205,17 @@ TEST(DecodePicture, PixelValuesReadTheStreamBytesTheirPaletteEntryNames) {
        {},
        "palette entry beyond the stream"},
       {"later tile header", later_header, {{'H', 0x00, 0x01}, {'H', 0x01, 0x00}}, nullptr},
+      // Row 0 is met first: its entry, not row 1's bytes, is what fails.
+      {"entry beyond the stream, then a row beyond it",
+       BuildPictureStream({.tile_width = 1,
+                           .tile_height = 2,
+                           .tiles_across = 1,
+                           .tiles_down = 1,
+                           .bits_per_pixel = 8,
+                           .palette = {{1, 2, 3}},
+                           .tiles = {TileDesc{.row_bytes = 1, .row_count = 2, .data = {200}}}}),
+       {},
+       "palette entry beyond the stream"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 // Writes the seed inputs of every fuzz target into <root>/<target>/, made by
 // the fixture builder: good captures of every depth and broken variants.
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -57,6 +58,13 @@ Seeds PictureSeeds() {
 // The picture seeds and tiny streams that declare a huge picture.
 Seeds DecodeSeeds() {
   Seeds seeds = PictureSeeds();
+  // An 8-bit picture of four colours, too short a stream for the entries of
+  // most values, whole and with its last tile's rows cut short.
+  const std::vector<Rgb> four = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {255, 255, 255}};
+  const Bytes few = EncodePicture(
+      TestCard(16, 16), {.bits_per_pixel = 8, .tile_width = 8, .tile_height = 8, .palette = four});
+  seeds["few_colours"] = few;
+  seeds["few_colours_cut"] = Bytes(few.begin(), few.end() - 9);
   int n = 0;
   for (const BrokenStream& broken : TinyStreamsOfLargePictures()) {
     seeds["tiny_large_" + std::to_string(++n)] = broken.stream;
@@ -109,9 +117,11 @@ Seeds ThumbnailSeeds() {
   return WithChoices({{0, 128, 0}, {1, 0, 1}, {0, 7, 0}, {0, 1, 1}, {0, 0, 0}});
 }
 
-// A row length in bytes (two bytes), then the BMP of a picture.
+// A row length in bytes (two bytes), a CRC to go on from (four), where to
+// cut the data (two), then the BMP of a picture.
 Seeds DeflateSeeds() {
   Seeds seeds;
+  std::uint8_t n = 0;
   for (const auto& [name, stream] : PictureSeeds()) {
     Bitmap picture;
     std::uint8_t flags = 0;
@@ -119,12 +129,23 @@ Seeds DeflateSeeds() {
     Bytes copy = stream;
     if (!DecodePicture(copy, picture, flags, extent)) continue;
     const std::size_t row = picture.Stride();
-    Bytes seed = {static_cast<std::uint8_t>(row >> 8), static_cast<std::uint8_t>(row)};
+    // From 0 and from other values; cut in the header, a row or between rows.
+    const std::uint8_t start = n % 3 == 0 ? 0 : static_cast<std::uint8_t>(0x5A + n);
+    const std::size_t cut = std::array<std::size_t, 3>{14, 54 + row / 2, 54 + 2 * row}[n % 3];
+    ++n;
+    Bytes seed = {static_cast<std::uint8_t>(row >> 8),
+                  static_cast<std::uint8_t>(row),
+                  start,
+                  0x12,
+                  0x34,
+                  start,
+                  static_cast<std::uint8_t>(cut >> 8),
+                  static_cast<std::uint8_t>(cut)};
     const Bytes bmp = EncodeBmp(picture);
     seed.insert(seed.end(), bmp.begin(), bmp.end());
     seeds[name] = seed;
   }
-  seeds["empty"] = Bytes{0, 0};
+  seeds["empty"] = Bytes(8, 0);
   return seeds;
 }
 
