@@ -23,13 +23,18 @@ constexpr const char* kHelp =
     "Convert handheld screen captures (.PDB databases and .BSV streams) to 24-bit BMP\n"
     "or PNG files.\n"
     "\n"
-    "Each FILE must end in .pdb or .bsv (any case) and hold a capture picture. Its BMP\n"
-    "takes the file's name with the extension replaced by .BMP (.PNG with --format=png);\n"
-    "when two files of one run would give the same name, the later one is written as\n"
-    "NAME (2).BMP, and so on.\n"
+    "A FILE whose name ends in .pdb or .bsv (any case) must hold that kind of\n"
+    "capture; a FILE of any other name is taken when its content is a capture.\n"
+    "Each output takes the file's name with the extension replaced by .BMP (.PNG\n"
+    "with --format=png); when two files of one run would give the same name, the\n"
+    "later one is written as NAME (2).BMP, and so on. A file that already has the\n"
+    "name is replaced, unless --no-clobber is given.\n"
     "\n"
     "  -o, --output-dir=DIR     write the files into DIR (default: the current\n"
     "                           folder); DIR is created when missing\n"
+    "  -n, --no-clobber         never replace a file: an output whose name is taken\n"
+    "                           gets the next free one, NAME (2).BMP, NAME (3).BMP,\n"
+    "                           ... (safe for runs that share DIR at the same time)\n"
     "      --format=FORMAT      'bmp' (the default) or 'png'; a PNG holds exactly\n"
     "                           the pixels of the BMP\n"
     "      --screen-only        cut each picture to the handheld's screen area\n"
@@ -37,7 +42,8 @@ constexpr const char* kHelp =
     "                           'around' it\n"
     "      --frame-color=RRGGBB frame colour as hexadecimal red, green, blue\n"
     "                           (default: 000000)\n"
-    "      --delete-source      delete each capture after its file was written completely\n"
+    "      --delete-source      delete each capture after its file was written\n"
+    "                           completely\n"
     "      --info               print each capture's facts and write nothing\n"
     "  -h, --help               display this help and exit\n"
     "  -V, --version            output version information and exit\n"
@@ -97,6 +103,7 @@ int ParseCommandLine(const std::vector<std::string>& args, ConvertOptions& optio
   enum LongOnly { kFormat = 256, kScreenOnly, kFrame, kFrameColour, kDeleteSource, kInfo };
   static const option kOptions[] = {
       {"output-dir", required_argument, nullptr, 'o'},
+      {"no-clobber", no_argument, nullptr, 'n'},
       {"format", required_argument, nullptr, kFormat},
       {"screen-only", no_argument, nullptr, kScreenOnly},
       {"frame", required_argument, nullptr, kFrame},
@@ -119,6 +126,9 @@ int ParseCommandLine(const std::vector<std::string>& args, ConvertOptions& optio
       case 'o':
         if (value.empty()) return usage("the output folder must not be empty");
         options.output_dir = value;
+        return kGoOn;
+      case 'n':
+        options.no_clobber = true;
         return kGoOn;
       case kFormat:
         return Choose(value, {{"bmp", OutputFormat::kBmp}, {"png", OutputFormat::kPng}},
@@ -147,7 +157,7 @@ int ParseCommandLine(const std::vector<std::string>& args, ConvertOptions& optio
     }
   };
   if (const int status =
-          ScanCommandLine(args, kProgram, "o:hV", kOptions, take, options.files, err);
+          ScanCommandLine(args, kProgram, "o:nhV", kOptions, take, options.files, err);
       status != kGoOn) {
     return status;
   }
@@ -180,7 +190,8 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
     err << kProgram << ": " << options.output_dir << ": cannot create the output folder\n";
     return kExitSomeFailed;
   }
-  ConversionRun run(options.output_dir, options.conversion, options.delete_source);
+  ConversionRun run(options.output_dir, options.conversion, options.delete_source,
+                    options.no_clobber ? ExistingFiles::kKeep : ExistingFiles::kReplace);
   for (const std::string& path : options.files) {
     if (Status s = CheckNamedFile(path); !s) {
       report(path, s.reason());

@@ -13,6 +13,7 @@ struct ConvertOptions {
   std::string output_dir = ".";
   ConversionOptions conversion;
   bool delete_source = false;
+  bool no_clobber = false;  // never replace a file; take the next free name
   bool info = false;
   std::vector<std::string> files;
 };

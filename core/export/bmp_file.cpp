@@ -41,9 +41,10 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture) {
   return file;
 }
 
-Status WriteBmpFile(const Bitmap& picture, const std::string& path) {
+Status WriteBmpFile(const Bitmap& picture, const std::string& path,
+                    const CompleteWriteOptions& write, std::string* placed) {
   const std::vector<std::uint8_t> headers = BmpHeaders(picture);
-  return WriteFileComplete(path, {headers, picture.BottomUpRows()});
+  return WriteFileComplete(path, {headers, picture.BottomUpRows()}, write, placed);
 }
 
 }  // namespace velkaron

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/system/complete_write.h"
 #include "core/types/bitmap.h"
 #include "core/types/status.h"
 
@@ -19,7 +20,9 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture);
 
 // Writes picture as a 24-bit bottom-up BMP. The file is written completely
 // or not at all: a temporary file beside it is written, checked, closed and
-// renamed over the target, and removed again when anything fails.
-Status WriteBmpFile(const Bitmap& picture, const std::string& path);
+// renamed over the target, and removed again when anything fails. With
+// write.next_free_name it replaces no file and placed gets the name taken.
+Status WriteBmpFile(const Bitmap& picture, const std::string& path,
+                    const CompleteWriteOptions& write = {}, std::string* placed = nullptr);
 
 }  // namespace velkaron

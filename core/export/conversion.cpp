@@ -74,12 +74,15 @@ Status ConvertCapture(Capture& capture, const ConversionOptions& options,
   return Status::Ok();
 }
 
-Status ConvertCapture(Capture& capture, const ConversionOptions& options, const std::string& path) {
+Status ConvertCapture(Capture& capture, const ConversionOptions& options, const std::string& path,
+                      const CompleteWriteOptions& write, std::string* placed) {
+  if (placed) *placed = path;
   Bitmap framed;
   const Bitmap* picture = nullptr;
   if (Status s = CutAndFrame(capture, options, framed, picture); !s) return s;
-  const Status written = options.format == OutputFormat::kPng ? WritePngFile(*picture, path)
-                                                              : WriteBmpFile(*picture, path);
+  const Status written = options.format == OutputFormat::kPng
+                             ? WritePngFile(*picture, path, write, placed)
+                             : WriteBmpFile(*picture, path, write, placed);
   return written.AsKind(FailureKind::kWrite);
 }
 
@@ -93,10 +96,11 @@ MemoryConversion ConvertCaptureBytes(std::span<const std::uint8_t> bytes, std::s
 }
 
 ConversionRun::ConversionRun(std::string_view folder, const ConversionOptions& options,
-                             bool delete_source)
+                             bool delete_source, ExistingFiles existing)
     : folder_(IncludeTrailingSeparator(folder)),
       options_(options),
       delete_source_(delete_source),
+      existing_(existing),
       names_(OutputExtension(options.format)) {}
 
 FileConversion ConversionRun::Convert(const std::string& source) {
@@ -104,8 +108,13 @@ FileConversion ConversionRun::Convert(const std::string& source) {
   result.status = LoadCaptureFile(source, result.capture);
   if (!result.status) return result;
   result.loaded = true;
-  result.target = names_.Propose(folder_, source);
-  result.status = ConvertCapture(result.capture, options_, result.target);
+  int number = 1;
+  const std::string proposed = names_.Propose(folder_, source, number);
+  CompleteWriteOptions write;
+  if (existing_ == ExistingFiles::kKeep) {
+    write.next_free_name = [&] { return names_.Propose(folder_, source, ++number); };
+  }
+  result.status = ConvertCapture(result.capture, options_, proposed, write, &result.target);
   if (!result.status) return result;
   // Only a written file takes its name: a later capture of the same stem
   // may still have it.

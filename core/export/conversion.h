@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/export/output_names.h"
+#include "core/system/complete_write.h"
 #include "core/types/bitmap.h"
 #include "core/types/status.h"
 
@@ -45,11 +46,13 @@ Status LoadCaptureBytes(std::span<const std::uint8_t> bytes, std::string_view na
 
 // The one step from a decoded capture to its file: the capture is cut to
 // its screen area in place when asked, framed when asked, then encoded into
-// file, or written to path completely or not at all. A failure's kind tells
-// the step: kCut, kFrame or kWrite.
+// file, or written to path completely or not at all (write and placed as
+// for WriteFileComplete). A failure's kind tells the step: kCut, kFrame or
+// kWrite.
 Status ConvertCapture(Capture& capture, const ConversionOptions& options,
                       std::vector<std::uint8_t>& file);
-Status ConvertCapture(Capture& capture, const ConversionOptions& options, const std::string& path);
+Status ConvertCapture(Capture& capture, const ConversionOptions& options, const std::string& path,
+                      const CompleteWriteOptions& write = {}, std::string* placed = nullptr);
 
 // In memory: a capture's bytes and file name in, its BMP (or PNG) file out.
 struct MemoryConversion {
@@ -68,14 +71,22 @@ struct FileConversion {
   Capture capture;
 };
 
+// What a run does with a file that already has an output's name.
+enum class ExistingFiles {
+  kReplace,  // write over it, as the window's save all does
+  kKeep,     // leave it, and take the naming rule's next free name
+};
+
 // On files: one run of conversions into one folder. Each file is written
 // completely or not at all, named by the run's naming rule with the
 // format's extension, and the source is deleted (when asked) only after its
-// file is in place.
+// file is in place. Runs that keep existing files may share a folder at
+// the same time: each output gets a name of its own.
 class ConversionRun {
  public:
   // folder gets one separator appended unless it ends in one.
-  ConversionRun(std::string_view folder, const ConversionOptions& options, bool delete_source);
+  ConversionRun(std::string_view folder, const ConversionOptions& options, bool delete_source,
+                ExistingFiles existing = ExistingFiles::kReplace);
 
   FileConversion Convert(const std::string& source);
 
@@ -83,6 +94,7 @@ class ConversionRun {
   std::string folder_;
   ConversionOptions options_;
   bool delete_source_;
+  ExistingFiles existing_;
   RunOutputNames names_;
 };
 

@@ -1,5 +1,6 @@
 #include "core/export/output_names.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/system/paths.h"
@@ -14,13 +15,16 @@ bool RunOutputNames::CaseBlindLess::operator()(const std::string& a, const std::
   return CompareIgnoringCase(a, b) < 0;
 }
 
-std::string RunOutputNames::Propose(const std::string& folder, const std::string& source) const {
+std::string RunOutputNames::Propose(const std::string& folder, const std::string& source,
+                                    int& number) const {
   const std::string name = WithExtension(ExtractFileName(source), extension_);
-  std::string path = folder + name;
   const std::string stem = folder + WithExtension(name, "");
-  for (int n = 2; written_.count(path) != 0; ++n) {
-    path = stem + " (" + std::to_string(n) + ")" + extension_;
-  }
+  const auto numbered = [&](int n) {
+    return n <= 1 ? folder + name : stem + " (" + std::to_string(n) + ")" + extension_;
+  };
+  number = std::max(number, 1);
+  std::string path = numbered(number);
+  while (written_.count(path) != 0) path = numbered(++number);
   return path;
 }
 

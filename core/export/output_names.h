@@ -17,7 +17,14 @@ class RunOutputNames {
   explicit RunOutputNames(std::string extension = ".BMP") : extension_(std::move(extension)) {}
 
   // The path to write for source in folder (which ends in a separator).
-  std::string Propose(const std::string& folder, const std::string& source) const;
+  std::string Propose(const std::string& folder, const std::string& source) const {
+    int number = 1;
+    return Propose(folder, source, number);
+  }
+  // The same, from the name numbered number on ("stem.BMP" is 1, "stem
+  // (2).BMP" is 2, ...); number gets the number of the name proposed. A
+  // name found taken on disk is passed over by asking from the next one.
+  std::string Propose(const std::string& folder, const std::string& source, int& number) const;
   // Marks path as written by this run.
   void Claim(const std::string& path) { written_.insert(path); }
 

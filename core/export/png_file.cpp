@@ -128,10 +128,11 @@ Status EncodePng(const Bitmap& picture, std::vector<std::uint8_t>& png) {
 
 #endif
 
-Status WritePngFile(const Bitmap& picture, const std::string& path) {
+Status WritePngFile(const Bitmap& picture, const std::string& path,
+                    const CompleteWriteOptions& write, std::string* placed) {
   std::vector<std::uint8_t> png;
   if (Status s = EncodePng(picture, png); !s) return s;
-  return WriteFileComplete(path, {png});
+  return WriteFileComplete(path, {png}, write, placed);
 }
 
 }  // namespace velkaron

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/system/complete_write.h"
 #include "core/types/bitmap.h"
 #include "core/types/status.h"
 
@@ -15,7 +16,9 @@ namespace velkaron {
 Status EncodePng(const Bitmap& picture, std::vector<std::uint8_t>& png);
 
 // Writes picture as a PNG file completely or not at all (a temporary file
-// beside it, renamed over the target once every byte is written).
-Status WritePngFile(const Bitmap& picture, const std::string& path);
+// beside it, renamed over the target once every byte is written); write
+// and placed as for WriteFileComplete.
+Status WritePngFile(const Bitmap& picture, const std::string& path,
+                    const CompleteWriteOptions& write = {}, std::string* placed = nullptr);
 
 }  // namespace velkaron

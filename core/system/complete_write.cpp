@@ -7,6 +7,7 @@
 #include <system_error>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -49,6 +50,25 @@ std::string FollowLinks(const std::string& path) {
   return Utf8FromPath(p);
 }
 
+// Gives the complete temporary file the name path unless something has
+// that name. Answers 0, or the errno of the failure: EEXIST when the name
+// is taken.
+int PlaceWithoutReplacing(const std::string& temp_path, const std::string& path) {
+  if (HasNulByte(path)) return EINVAL;
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  if (::renameat2(AT_FDCWD, temp_path.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+    return 0;
+  }
+  // A file system that cannot rename this way may still link.
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+  std::error_code ec;
+  fs::create_hard_link(PathFromUtf8(temp_path), PathFromUtf8(path), ec);
+  if (ec) return ec.value();
+  fs::remove(PathFromUtf8(temp_path), ec);
+  return 0;
+}
+
 }  // namespace
 
 bool IsWriteProtected(const std::string& path) {
@@ -89,9 +109,10 @@ bool EmptyExistingFile(const std::string& path) {
 
 Status WriteFileComplete(const std::string& requested_path,
                          std::initializer_list<std::span<const std::uint8_t>> pieces,
-                         const CompleteWriteOptions& options) {
+                         const CompleteWriteOptions& options, std::string* placed) {
   const std::string path =
       options.keep_existing_file ? FollowLinks(requested_path) : requested_path;
+  if (placed) *placed = path;
   std::string temp_path;
   std::FILE* file = CreateTemporaryIn(path, temp_path);
   if (!file) return Status::Fail(Problem::kCannotCreate, {.system_error = errno});
@@ -111,15 +132,24 @@ Status WriteFileComplete(const std::string& requested_path,
   if (options.sync_to_disk) written = written && ::fsync(::fileno(file)) == 0;
 #endif
   written = std::fclose(file) == 0 && written;
-  std::error_code ec;
-  if (written) {
+  int error = 0;
+  if (written && options.next_free_name) {
+    std::string name = path;
+    while ((error = PlaceWithoutReplacing(temp_path, name)) == EEXIST)
+      name = options.next_free_name();
+    if (placed) *placed = name;
+    if (error == 0) return Status::Ok();
+  } else if (written) {
+    std::error_code ec;
     fs::rename(PathFromUtf8(temp_path), PathFromUtf8(path), ec);
     if (!ec) return Status::Ok();
+    error = ec.value();
   }
   std::error_code ignored;
   fs::remove(PathFromUtf8(temp_path), ignored);
-  return Status::Fail(written ? Problem::kCannotReplace : Problem::kCannotWrite,
-                      {.system_error = written ? ec.value() : 0});
+  if (!written) return Status::Fail(Problem::kCannotWrite);
+  return Status::Fail(options.next_free_name ? Problem::kCannotPlace : Problem::kCannotReplace,
+                      {.system_error = error});
 }
 
 }  // namespace velkaron

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -15,15 +16,22 @@ struct CompleteWriteOptions {
   // A link is written through to the file it names, and an existing file
   // keeps its permissions; otherwise the name gets a new file of its own.
   bool keep_existing_file = false;
+  // When set, no file is ever replaced: the complete temporary file takes
+  // path, or, while that name is taken, the name this gives next. A name is
+  // taken in one step that fails when it exists (a rename that replaces
+  // nothing, else a hard link), so writers running at once into one
+  // folder each keep a name of their own.
+  std::function<std::string()> next_free_name;
 };
 
 // Writes the pieces, one after the other, to path completely or not at all:
 // a new temporary file with a short name in path's folder takes every byte,
 // each write and the close are checked, and it is renamed over path. On any
-// failure it is removed again and path keeps what it held.
+// failure it is removed again and path keeps what it held. placed, when
+// given, gets the name the file took (or was last to try).
 Status WriteFileComplete(const std::string& path,
                          std::initializer_list<std::span<const std::uint8_t>> pieces,
-                         const CompleteWriteOptions& options = {});
+                         const CompleteWriteOptions& options = {}, std::string* placed = nullptr);
 
 // Writes bytes into the file that exists at path, the same file (a caller
 // holding it open reads them through its handle), from its start; it ends

@@ -57,6 +57,7 @@ constexpr ProblemEntry kProblems[] = {
     {P::kCannotCreate, K::kWrite, "cannot_create"},
     {P::kCannotWrite, K::kWrite, "cannot_write"},
     {P::kCannotReplace, K::kWrite, "cannot_replace"},
+    {P::kCannotPlace, K::kWrite, "cannot_place"},
     {P::kCannotMakeFolder, K::kWrite, "cannot_make_folder"},
     {P::kSettingsIsFolder, K::kUnreadable, "settings_is_folder"},
     {P::kSettingsCannotOpen, K::kUnreadable, "settings_cannot_open"},
@@ -181,6 +182,8 @@ std::string ProblemText(Problem problem, const FailureValues& v) {
       return "cannot write the file";
     case P::kCannotReplace:
       return "cannot replace the file";
+    case P::kCannotPlace:
+      return "cannot put the file in place";
     case P::kCannotMakeFolder:
       return v.name + ": cannot make the folder";
     case P::kSettingsIsFolder:

@@ -70,6 +70,7 @@ enum class Problem {
   kCannotWrite,
   kCannotReplace,
   kCannotMakeFolder,  // name: the folder
+  kCannotPlace,       // the file, complete, could not be given a free name
   // Settings.
   kSettingsIsFolder,
   kSettingsCannotOpen,

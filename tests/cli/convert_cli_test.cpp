@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "capture_builder.h"
@@ -191,6 +193,123 @@ TEST(ConvertCli, SameNamesInOneRunAreNumberedAndSourcesDeletedOnlyWhenWritten) {
   EXPECT_FALSE(fs::exists(dir.path() / "b/shot.pdb"));
   EXPECT_FALSE(fs::exists(dir.path() / "a/shot.bsv"));
   EXPECT_TRUE(fs::exists(dir.path() / "a/bad.bsv"));
+}
+
+// Every file in a folder by name, its bytes as a string.
+std::map<std::string, std::string> FolderContents(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.is_regular_file()) files[entry.path().filename().string()] = Slurp(entry.path());
+  }
+  return files;
+}
+
+TEST(ConvertCli, NoClobberKeepsExistingFilesAndNamesTheOneWritten) {
+  for (const std::string format : {"bmp", "png"}) {
+    const std::string ext = format == "bmp" ? ".BMP" : ".PNG";
+    TempFolder dir;
+    fs::create_directories(dir.path() / "a");
+    fixtures::WriteBytes(dir / "a/shot.pdb", fixtures::WrapAsPdb(Stream(16, 16)));
+    fixtures::WriteBytes(dir / "a/shot.bsv", Stream(32, 16));
+    const RunResult lone =
+        Convert(dir, {"--format", format, "-o", "lone", "a/shot.pdb", "a/shot.bsv"});
+    ASSERT_EQ(lone.status, 0) << lone.err;
+
+    // The plain name is a file from before, the next one a folder.
+    fs::create_directories(dir.path() / "out" / ("shot (2)" + ext));
+    fixtures::WriteBytes(dir / ("out/shot" + ext), {9});
+    const RunResult r = Convert(dir, {"-n", "--delete-source", "--format", format, "-o", "out",
+                                      "a/shot.pdb", "a/shot.bsv"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("a/shot.pdb -> out/shot (3)" + ext + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("a/shot.bsv -> out/shot (4)" + ext + "\n"), std::string::npos) << r.out;
+    EXPECT_EQ(fixtures::ReadBytes(dir / ("out/shot" + ext)), Bytes{9});
+    EXPECT_EQ(Slurp(dir / ("out/shot (3)" + ext)), Slurp(dir / ("lone/shot" + ext)));
+    EXPECT_EQ(Slurp(dir / ("out/shot (4)" + ext)), Slurp(dir / ("lone/shot (2)" + ext)));
+    EXPECT_EQ(FolderContents(dir.path() / "out").size(), 3u);  // no temporary file left
+    EXPECT_FALSE(fs::exists(dir / "a/shot.pdb"));
+    EXPECT_FALSE(fs::exists(dir / "a/shot.bsv"));
+
+    // Without the option the file from before is replaced.
+    fixtures::WriteBytes(dir / "b.bsv", Stream(16, 16));
+    ASSERT_EQ(Convert(dir, {"--format", format, "-o", "out", "b.bsv"}).status, 0);
+    fs::rename(dir.path() / ("out/b" + ext), dir.path() / ("out/shot" + ext));
+    ASSERT_EQ(Convert(dir, {"--format", format, "-o", "out", "b.bsv"}).status, 0);
+    EXPECT_TRUE(fs::exists(dir.path() / ("out/b" + ext)));
+  }
+}
+
+// Four runs at once into one folder, each with the same five capture names
+// (of different pictures): every capture keeps its own file.
+TEST(ConvertCli, NoClobberRunsSharingAFolderKeepEveryOutput) {
+  const char* const names[] = {"QVL0001.PDB", "QVL0002.PDB", "QVL0003.BSV", "QVL0004.PDB",
+                               "QVL0005.BSV"};
+  TempFolder dir;
+  // What each capture gives converted alone, by source path.
+  std::map<std::string, std::string> lone;
+  const auto make_sources = [&] {
+    for (int d = 1; d <= 4; ++d) {
+      const std::string folder = "d" + std::to_string(d);
+      fs::create_directories(dir.path() / folder);
+      for (int i = 0; i < 5; ++i) {
+        const Bytes stream = Stream(16 * d, 16 + 16 * i);
+        const std::string name = names[i];
+        fixtures::WriteBytes(dir / (folder + "/" + name),
+                             name.ends_with(".PDB") ? fixtures::WrapAsPdb(stream) : stream);
+      }
+    }
+  };
+  make_sources();
+  for (int d = 1; d <= 4; ++d) {
+    const std::string folder = "d" + std::to_string(d);
+    std::vector<std::string> args = {"-o", "lone/" + folder};
+    for (const char* name : names) args.push_back(folder + "/" + name);
+    ASSERT_EQ(Convert(dir, args).status, 0);
+    for (const char* name : names) {
+      const std::string stem = std::string(name).substr(0, 7);
+      lone[folder + "/" + name] = Slurp(dir / ("lone/" + folder + "/" + stem + ".BMP"));
+    }
+  }
+
+  const std::string before = "from before";
+  for (int round = 0; round < 6; ++round) {
+    fs::remove_all(dir.path() / "out");
+    fs::create_directories(dir.path() / "out");
+    fixtures::WriteBytes(dir / "out/QVL0002.BMP", Bytes(before.begin(), before.end()));
+    if (round > 0) make_sources();
+    // Each run reports into a file of its own; xargs ends 0 only when
+    // every run did.
+    const std::string run = "exec " + Quote(VELKARON_CONVERT_PATH) +
+                            " -n --delete-source -o out {}/*.PDB {}/*.BSV >{}.log 2>&1";
+    const std::string command = "cd " + Quote(dir.path().string()) +
+                                " && printf '%s\\n' d1 d2 d3 d4 | xargs -P4 -I{} sh -c " +
+                                Quote(run);
+    ASSERT_EQ(std::system(command.c_str()), 0) << "round " << round;
+
+    // The file from before is untouched, and the twenty outputs hold the
+    // twenty lone conversions, one each, under the names the runs reported.
+    std::map<std::string, std::string> outputs = FolderContents(dir.path() / "out");
+    EXPECT_EQ(outputs["QVL0002.BMP"], before);
+    outputs.erase("QVL0002.BMP");
+    EXPECT_EQ(outputs.size(), 20u) << "round " << round;
+    std::multiset<std::string> expected, written;
+    for (const auto& [source, bytes] : lone) expected.insert(bytes);
+    for (const auto& [name, bytes] : outputs) written.insert(bytes);
+    EXPECT_TRUE(written == expected) << "round " << round;
+    std::size_t reported = 0;
+    for (int d = 1; d <= 4; ++d) {
+      std::istringstream log(Slurp(dir / ("d" + std::to_string(d) + ".log")));
+      for (std::string line; std::getline(log, line);) {
+        const std::size_t arrow = line.find(" -> out/");
+        if (arrow == std::string::npos) continue;
+        const std::string source = line.substr(0, arrow), target = line.substr(arrow + 8);
+        EXPECT_EQ(outputs[target], lone[source]) << line;
+        EXPECT_FALSE(fs::exists(dir / source)) << source;
+        ++reported;
+      }
+    }
+    EXPECT_EQ(reported, 20u) << "round " << round;
+  }
 }
 
 TEST(ConvertCli, FailedWritesKeepTheSource) {

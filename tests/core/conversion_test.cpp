@@ -138,7 +138,7 @@ TEST(Conversion, FailuresCarryTheirKindAndValues) {
        Problem::kNoPictureMagic,
        {},
        "no BD header"},
-      {"empty", {}, "x.bsv", {}, FailureKind::kDamaged, Problem::kEmptyFile, {}, "empty file"},
+      {"empty", {}, "x.bsv", {}, FailureKind::kEmpty, Problem::kEmptyFile, {}, "empty file"},
       {"tile magic",
        with([](Bytes& b) { b[16 + 16 + 64 + 1] = 'X'; }),
        "x.bsv",
@@ -246,6 +246,32 @@ TEST(Conversion, ARunNeverWritesOneNameTwiceAndDeletesOnlyAfterAWrite) {
   EXPECT_EQ(run.Convert(dir / "b/shot.bsv").target, out / "shot (3).BMP");
   EXPECT_FALSE(fs::exists(dir / "a/shot.bsv"));
   EXPECT_FALSE(fs::exists(dir / "b/SHOT.pdb"));
+}
+
+// A run that keeps existing files passes over every name that something
+// has, on disk or from this run, and leaves what was there as it was.
+TEST(Conversion, ARunThatKeepsExistingFilesTakesTheNextFreeName) {
+  const Bytes stream = StripBelowStream();
+  TempFolder dir;
+  fixtures::WriteBytes(dir / "shot.bsv", stream);
+  TempFolder out;
+  fixtures::WriteBytes(out / "shot.BMP", {9});
+  fs::create_directory(out.path() / "shot (2).BMP");
+  fs::create_symlink("nowhere", out.path() / "shot (4).BMP");
+  ConversionRun run(out.path().string(), {}, false, ExistingFiles::kKeep);
+  const Bytes expected = ConvertCaptureBytes(stream, "shot.bsv", {}).file;
+  for (const char* name : {"shot (3).BMP", "shot (5).BMP"}) {
+    const FileConversion file = run.Convert(dir / "shot.bsv");
+    ASSERT_TRUE(file.status.ok()) << file.status.reason();
+    EXPECT_EQ(file.target, out / name);
+    EXPECT_EQ(fixtures::ReadBytes(out / name), expected);
+  }
+  EXPECT_EQ(fixtures::ReadBytes(out / "shot.BMP"), Bytes{9});
+  EXPECT_TRUE(fs::is_symlink(out.path() / "shot (4).BMP"));
+  EXPECT_FALSE(fs::exists(out.path() / "nowhere"));
+  std::size_t entries = 0;
+  for (const auto& entry : fs::directory_iterator(out.path())) entries += !entry.path().empty();
+  EXPECT_EQ(entries, 5u);  // no temporary file left
 }
 
 }  // namespace
