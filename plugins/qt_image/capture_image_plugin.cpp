@@ -1,0 +1,117 @@
+// The Qt image-format plugin for captures, built for Qt 6 and for Qt 5 from
+// this one source: QImageReader gets the whole decoded picture with the
+// pixels of the converter's BMP. The core checks, reads and decodes.
+
+#include <QIODevice>
+#include <QImage>
+#include <QImageIOHandler>
+#include <QImageIOPlugin>
+#include <QtGlobal>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <span>
+#include <vector>
+
+#include "core/capture/capture_file.h"
+#include "core/export/conversion.h"
+
+namespace {
+
+// Enough of a file's start for the core's checks: a database's first record
+// may lie anywhere in the first 64 KiB, and its data block follows there.
+constexpr qint64 kCheckBytes = 65536 + velkaron::kDataBlockHeaderSize + 2;
+
+// More bytes than any capture needs: twice the largest stream a picture can
+// have, so a database's headers and records fit beside it.
+constexpr qint64 kMaxFileBytes = 2 * velkaron::kMaxStreamBytes;
+
+// Whether the device's content is a capture, read without moving it on.
+bool HoldsCapture(QIODevice* device) {
+  if (!device || !device->isOpen() || !device->isReadable()) return false;
+  const QByteArray start = device->peek(kCheckBytes);
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(start.data()),
+                                            static_cast<std::size_t>(start.size()));
+  // The core checks a file offered as either kind by its name's extension.
+  return velkaron::CheckDroppedFile(bytes, "capture.pdb").ok() ||
+         velkaron::CheckDroppedFile(bytes, "capture.bsv").ok();
+}
+
+class CaptureHandler : public QImageIOHandler {
+ public:
+  bool canRead() const override {
+    if (!HoldsCapture(device())) return false;
+    setFormat("velkaron");
+    return true;
+  }
+
+  bool read(QImage* image) override {
+    QByteArray file;
+    try {
+      file = device()->read(kMaxFileBytes + 1);
+    } catch (const std::bad_alloc&) {
+      return Refuse(velkaron::Status::Fail(velkaron::Problem::kOutOfMemory, {.name = "file"}));
+    }
+    if (file.size() > kMaxFileBytes) {
+      return Refuse(velkaron::Status::Fail(velkaron::Problem::kFileTooLarge,
+                                           {.first = file.size(), .limit = kMaxFileBytes}));
+    }
+    velkaron::Capture capture;
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.data()),
+                                              static_cast<std::size_t>(file.size()));
+    if (velkaron::Status s = velkaron::LoadCaptureBytes(bytes, "", capture); !s) return Refuse(s);
+    const velkaron::Bitmap& picture = capture.picture;
+    if (picture.Empty()) {
+      qWarning("velkaron: the picture has no pixels");
+      return false;
+    }
+    QImage result(picture.Width(), picture.Height(), QImage::Format_RGB888);
+    if (result.isNull()) {
+      qWarning("velkaron: not enough memory for the picture");
+      return false;
+    }
+    // The bitmap's rows are bottom-up BGR.
+    for (std::int32_t y = 0; y < picture.Height(); ++y) {
+      const std::uint8_t* from = picture.ScanLine(y);
+      uchar* to = result.scanLine(y);
+      for (std::int32_t x = 0; x < picture.Width(); ++x, from += 3, to += 3) {
+        to[0] = from[2];
+        to[1] = from[1];
+        to[2] = from[0];
+      }
+    }
+    *image = std::move(result);
+    return true;
+  }
+
+ private:
+  static bool Refuse(const velkaron::Status& status) {
+    qWarning("velkaron: %s", status.reason().c_str());
+    return false;
+  }
+};
+
+}  // namespace
+
+class CaptureImagePlugin : public QImageIOPlugin {
+  Q_OBJECT
+  Q_PLUGIN_METADATA(IID QImageIOHandlerFactoryInterface_iid FILE "velkaron.json")
+
+ public:
+  Capabilities capabilities(QIODevice* device, const QByteArray& format) const override {
+    const bool ours = format == "velkaron" || format == "pdb" || format == "bsv";
+    if (!format.isEmpty() && !ours) return {};
+    // Asked for its formats alone, the plugin reads its own.
+    if (!device) return ours ? Capabilities(CanRead) : Capabilities();
+    return HoldsCapture(device) ? Capabilities(CanRead) : Capabilities();
+  }
+
+  QImageIOHandler* create(QIODevice* device, const QByteArray& format) const override {
+    auto* handler = new CaptureHandler;
+    handler->setDevice(device);
+    handler->setFormat(format);
+    return handler;
+  }
+};
+
+#include "capture_image_plugin.moc"

@@ -1,0 +1,82 @@
+// The Qt image-format plugin from the staged install, through QImageReader;
+// built against Qt 6 and against Qt 5. Plugins are looked for only where
+// QT_PLUGIN_PATH says, so a plugin installed on the system is not the one
+// tested.
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QStringList>
+#include <algorithm>
+
+#include "plugin_cases.h"
+#include "plugin_stage.h"
+
+namespace velkaron::fixtures {
+namespace {
+
+RgbPicture RgbOfImage(const QImage& image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  RgbPicture picture{rgb.width(), rgb.height(), {}};
+  for (int y = 0; y < rgb.height(); ++y) {
+    const uchar* row = rgb.constScanLine(y);
+    picture.rgb.insert(picture.rgb.end(), row, row + 3 * rgb.width());
+  }
+  return picture;
+}
+
+TEST(QtImagePlugin, OffersTheCaptureType) {
+  EXPECT_TRUE(QImageReader::supportedMimeTypes().contains("image/x-velkaron-capture"));
+  EXPECT_TRUE(QImageReader::supportedImageFormats().contains("velkaron"));
+}
+
+TEST(QtImagePlugin, ReadsTheConverterPixelsByContent) {
+  for (const Sample& sample : SamplesWithConverterPixels()) {
+    SCOPED_TRACE(sample.path);
+    QImageReader reader(QString::fromStdString(sample.path));
+    EXPECT_EQ(reader.format(), "velkaron");
+    const QImage image = reader.read();
+    ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+    EXPECT_TRUE(image.format() == QImage::Format_RGB888 || image.format() == QImage::Format_RGB32);
+    EXPECT_TRUE(RgbOfImage(image) == sample.expected);
+
+    // From bytes alone, no name to go by.
+    const Bytes raw = ReadBytes(sample.path);
+    QByteArray bytes(reinterpret_cast<const char*>(raw.data()), static_cast<int>(raw.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader from_bytes(&buffer);
+    const QImage again = from_bytes.read();
+    ASSERT_FALSE(again.isNull()) << from_bytes.errorString().toStdString();
+    EXPECT_TRUE(RgbOfImage(again) == sample.expected);
+  }
+}
+
+TEST(QtImagePlugin, RefusesHostileFiles) {
+  TempFolder folder;
+  for (const HostileFile& file : HostileFiles()) {
+    SCOPED_TRACE(file.name);
+    WriteBytes(folder / file.name, file.bytes);
+    QImageReader reader(QString::fromStdString(folder / file.name));
+    EXPECT_TRUE(reader.read().isNull());
+    QImageReader as_capture(QString::fromStdString(folder / file.name), "velkaron");
+    EXPECT_TRUE(as_capture.read().isNull());
+  }
+}
+
+}  // namespace
+}  // namespace velkaron::fixtures
+
+int main(int argc, char** argv) {
+  velkaron::fixtures::PointToolkitsAtStage();
+  // Only the staged plugins, none of the system's own folder.
+  const QStringList paths = qEnvironmentVariable("QT_PLUGIN_PATH").split(':');
+  QCoreApplication::setLibraryPaths(paths);
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setLibraryPaths(paths);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
