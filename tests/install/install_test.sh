@@ -29,6 +29,10 @@ expected=(
   usr/share/man/man1/velkaron-thumbnailer.1.gz
   usr/share/doc/velkaron/copyright usr/share/doc/velkaron/changelog.gz
 )
+samples=(QVL0001.PDB QVL0002.PDB QVL0003.BSV QVL0004.PDB QVL0005.PDB)
+for f in "${samples[@]}"; do
+  expected+=("usr/share/doc/velkaron/examples/$f")
+done
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/velkaron.png")
   icon=$stage/usr/share/icons/hicolor/${size}x${size}/apps/velkaron.png
@@ -91,6 +95,16 @@ command[0]=$stage/usr/bin/${command[0]}
 "${command[@]}" || fail "thumbnailer entry command failed"
 file "$work/thumbnail.png" 2>/dev/null | grep -q 'PNG image data, 128 x 128' ||
   fail "thumbnail is not 128 x 128: $(file "$work/thumbnail.png")"
+
+# The samples are installed as they are, and convert as the README and the
+# manual page show.
+examples=$share/doc/velkaron/examples
+for f in "${samples[@]}"; do
+  cmp -s "$source/samples/$f" "$examples/$f" || fail "examples/$f differs from samples/$f"
+done
+"$stage/usr/bin/velkaron-convert" -o "$work/pictures" "$examples"/* >"$work/examples.log" ||
+  fail "converting the examples: $(cat "$work/examples.log")"
+[ "$(ls "$work/pictures" | wc -l)" -eq 5 ] || fail "the examples gave $(ls "$work/pictures")"
 
 # Every long option of the converter's help is in its manual page and in
 # the README, and the manual pages render without warnings.

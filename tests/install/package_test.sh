@@ -24,7 +24,8 @@ for f in ./usr/bin/velkaron ./usr/bin/velkaron-convert ./usr/bin/velkaron-thumbn
   ./usr/share/metainfo/org.velkaron.Velkaron.metainfo.xml \
   ./usr/share/mime/packages/velkaron.xml ./usr/share/thumbnailers/velkaron.thumbnailer \
   ./usr/share/man/man1/velkaron.1.gz ./usr/share/man/man1/velkaron-convert.1.gz \
-  ./usr/share/doc/velkaron/copyright \
+  ./usr/share/doc/velkaron/copyright ./usr/share/doc/velkaron/examples/QVL0001.PDB \
+  ./usr/share/doc/velkaron/examples/QVL0003.BSV \
   ./usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/velkaron.png; do
   grep -qxF "$f" <<<"$contents" || fail "not in the package: $f"
 done
