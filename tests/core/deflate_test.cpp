@@ -76,15 +76,16 @@ Bytes Skewed() {
   return bytes;
 }
 
-// Byte k seen fib(k) times for 20 values, laid out so that no byte equals
-// the one three before it: no copy applies, every count reaches the codes,
-// and a plain Huffman code of them would need 19 bits.
+// Bytes seen 1, 2, 3, 5, 8, ... times (16 values, Fibonacci numbers), laid
+// out so that no byte equals the one three before it: no copy applies, and
+// with the block's end symbol (seen once) a plain Huffman code of these
+// counts is a chain 16 bits deep, one bit more than deflate allows.
 Bytes FibonacciWithoutCopies() {
   // The most frequent values first, into every other place: no two
   // neighbours alike (the largest count is under half of all).
   Bytes runs;
-  std::uint32_t a = 1, b = 1;
-  for (std::uint8_t k = 0; k < 20; ++k, b = a + b, a = b - a) runs.insert(runs.begin(), a, k);
+  std::uint32_t a = 1, b = 2;
+  for (std::uint8_t k = 0; k < 16; ++k, b = a + b, a = b - a) runs.insert(runs.begin(), a, k);
   Bytes alternating(runs.size());
   for (std::size_t i = 0, place = 0; i < runs.size(); ++i, place += 2) {
     if (place >= runs.size()) place = 1;

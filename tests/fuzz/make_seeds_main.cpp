@@ -65,6 +65,10 @@ Seeds DecodeSeeds() {
       TestCard(16, 16), {.bits_per_pixel = 8, .tile_width = 8, .tile_height = 8, .palette = four});
   seeds["few_colours"] = few;
   seeds["few_colours_cut"] = Bytes(few.begin(), few.end() - 9);
+  // The first tile's first pixel names an entry beyond the stream too.
+  Bytes missing_entry = seeds["few_colours_cut"];
+  missing_entry[16 + 4 * four.size() + 16] = 200;
+  seeds["few_colours_missing_entry"] = missing_entry;
   int n = 0;
   for (const BrokenStream& broken : TinyStreamsOfLargePictures()) {
     seeds["tiny_large_" + std::to_string(++n)] = broken.stream;
@@ -146,6 +150,10 @@ Seeds DeflateSeeds() {
     seeds[name] = seed;
   }
   seeds["empty"] = Bytes(8, 0);
+  // Rows that repeat from the first on, going on from a value not 0.
+  Bytes repeated = {0, 8, 0xDE, 0xAD, 0xBE, 0xEF, 0, 20};
+  repeated.insert(repeated.end(), 64, 0x77);
+  seeds["repeated_rows"] = repeated;
   return seeds;
 }
 
