@@ -69,8 +69,8 @@ enum class Problem {
   kCannotCreate,
   kCannotWrite,
   kCannotReplace,
-  kCannotMakeFolder,  // name: the folder
   kCannotPlace,       // the file, complete, could not be given a free name
+  kCannotMakeFolder,  // name: the folder
   // Settings.
   kSettingsIsFolder,
   kSettingsCannotOpen,
