@@ -40,6 +40,15 @@ for size in 16 22 24 32 48 64 128 256; do
     fail "icon $size is not a $size x $size PNG"
   fi
 done
+# The image-viewer plugins, where the build found each toolkit's folder.
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+if [ "$(cached VELKARON_PLUGINS)" = ON ]; then
+  expected+=(
+    "usr/$(cached VELKARON_GDK_PIXBUF_MODULEDIR)/libpixbufloader-velkaron.so"
+    "usr/$(cached VELKARON_QT6_PLUGINDIR)/imageformats/libvelkaron.so"
+    "usr/$(cached VELKARON_QT5_PLUGINDIR)/imageformats/libvelkaron.so"
+  )
+fi
 for f in "${expected[@]}"; do
   [ -f "$stage/$f" ] || fail "not installed: $f"
 done

@@ -12,7 +12,7 @@ query_loaders=$3
 moduledir=$4
 
 rm -rf "$stage"
-for component in common gdk-pixbuf qt6-imageformats qt5-imageformats; do
+for component in common pixbuf qt6 qt5; do
   DESTDIR=$stage cmake --install "$build" --prefix /usr --component "$component" >/dev/null
 done
 # GdkPixbuf, eog and Qt's programs tell a file's type by the file type
