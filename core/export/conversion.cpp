@@ -109,7 +109,10 @@ FileConversion ConversionRun::Convert(const std::string& source) {
   if (!result.status) return result;
   result.loaded = true;
   int number = 1;
-  const std::string proposed = names_.Propose(folder_, source, number);
+  std::string proposed = names_.Propose(folder_, source, number);
+  // A capture named like its output (one taken by its content) is never
+  // written over: its name counts as taken.
+  while (NamesSameFile(proposed, source)) proposed = names_.Propose(folder_, source, ++number);
   CompleteWriteOptions write;
   if (existing_ == ExistingFiles::kKeep) {
     write.next_free_name = [&] { return names_.Propose(folder_, source, ++number); };

@@ -274,5 +274,22 @@ TEST(Conversion, ARunThatKeepsExistingFilesTakesTheNextFreeName) {
   EXPECT_EQ(entries, 5u);  // no temporary file left
 }
 
+// A capture whose name is its output's (taken by its content) is neither
+// written over nor, with the delete option, deleted with its output.
+TEST(Conversion, ACaptureNamedLikeItsOutputIsNeverWrittenOver) {
+  const Bytes stream = StripBelowStream();
+  const Bytes expected = ConvertCaptureBytes(stream, "shot.bsv", {}).file;
+  for (const ExistingFiles existing : {ExistingFiles::kReplace, ExistingFiles::kKeep}) {
+    TempFolder dir;
+    fixtures::WriteBytes(dir / "shot.BMP", stream);
+    ConversionRun run(dir.path().string(), {}, true, existing);
+    const FileConversion file = run.Convert(dir / "shot.BMP");
+    ASSERT_TRUE(file.status.ok()) << file.status.reason();
+    EXPECT_EQ(file.target, dir / "shot (2).BMP");
+    EXPECT_EQ(fixtures::ReadBytes(dir / "shot (2).BMP"), expected);
+    EXPECT_FALSE(fs::exists(dir / "shot.BMP"));
+  }
+}
+
 }  // namespace
 }  // namespace velkaron
