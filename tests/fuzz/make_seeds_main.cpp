@@ -107,6 +107,17 @@ Seeds WithChoices(const std::vector<Bytes>& choices) {
   return seeds;
 }
 
+// The loader's piece sizes: up to 2^(first byte % 14) bytes each.
+Seeds PixbufLoaderSeeds() {
+  Seeds seeds = WithChoices({{0}, {3}, {9}, {13}, {255}});
+  for (const auto& [name, stream] : DecodeSeeds()) {
+    Bytes seed = {7};
+    seed.insert(seed.end(), stream.begin(), stream.end());
+    seeds[name] = seed;
+  }
+  return seeds;
+}
+
 // Cut, frame (none, inside, around), BMP or PNG, a colour, the name's kind.
 Seeds ConversionSeeds() {
   return WithChoices({{0, 0, 0, 0, 0},
@@ -221,10 +232,15 @@ Seeds SettingsSeeds() {
 
 const std::map<std::string, std::function<Seeds()>>& Targets() {
   static const std::map<std::string, std::function<Seeds()>> targets = {
-      {"decode_fuzz", DecodeSeeds},       {"load_fuzz", FileSeeds},
-      {"ini_fuzz", SettingsSeeds},        {"convert_fuzz", ConversionSeeds},
-      {"thumbnail_fuzz", ThumbnailSeeds}, {"uri_fuzz", UriSeeds},
-      {"user_dirs_fuzz", UserDirsSeeds},  {"deflate_fuzz", DeflateSeeds},
+      {"decode_fuzz", DecodeSeeds},
+      {"load_fuzz", FileSeeds},
+      {"ini_fuzz", SettingsSeeds},
+      {"convert_fuzz", ConversionSeeds},
+      {"thumbnail_fuzz", ThumbnailSeeds},
+      {"uri_fuzz", UriSeeds},
+      {"user_dirs_fuzz", UserDirsSeeds},
+      {"deflate_fuzz", DeflateSeeds},
+      {"pixbuf_loader_fuzz", PixbufLoaderSeeds},
   };
   return targets;
 }
