@@ -3,7 +3,10 @@
 // offered (the conversions, then Download all until its download starts),
 // held against a bare page that only reads the same files the same way and
 // offers a small archive (bench/web_baseline). The two run in turn, ROUNDS
-// times (5 unless given), and their medians are compared.
+// times (5 unless given), and their medians are compared. Along the way
+// the page's main-thread long tasks (over 50 ms, as the browser reports
+// them) are gathered: from the drop to the ZIP, for Remove all after it,
+// and once for the same folder taken through "Choose a folder".
 //   node bench/web_browser.mjs SITE_FOLDER CAPTURE_FOLDER COUNT [ROUNDS]
 import { statSync } from 'node:fs';
 import { chromium } from '../web/node_modules/playwright-core/index.mjs';
@@ -35,14 +38,35 @@ for (const [path, size] of [...loaded].sort()) {
 console.log(`page weight: ${total} bytes = ${(total / 1024).toFixed(1)} KiB (goal: under 300 KB)`);
 await context.close();
 
+// The page's long tasks, kept from its start: taken() hands over those
+// since the last call, in milliseconds.
+function watchLongTasks() {
+  const tasks = [];
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) tasks.push(entry.duration);
+  }).observe({ type: 'longtask', buffered: true });
+  window.longTasks = { taken: () => tasks.splice(0) };
+}
+const takeLongTasks = async (page) => {
+  const tasks = await page.evaluate(() => window.longTasks.taken());
+  return { longest: Math.max(0, ...tasks), total: tasks.reduce((sum, task) => sum + task, 0) };
+};
+
+async function openSettled(url) {
+  const runContext = await browser.newContext({ acceptDownloads: true, serviceWorkers: 'block' });
+  await runContext.addInitScript(watchLongTasks);
+  const runPage = await runContext.newPage();
+  await runPage.goto(url, { waitUntil: 'networkidle' });
+  await new Promise((done) => setTimeout(done, 1000));
+  await takeLongTasks(runPage);
+  return { runContext, runPage };
+}
+
 // A page in a fresh context, loaded and settled (its workers and their
 // modules started, as before a person drops anything), with the folder
 // held over it: drop() lets the folder go.
 async function openWithFolder(url, at) {
-  const runContext = await browser.newContext({ acceptDownloads: true, serviceWorkers: 'block' });
-  const runPage = await runContext.newPage();
-  await runPage.goto(url, { waitUntil: 'networkidle' });
-  await new Promise((done) => setTimeout(done, 1000));
+  const { runContext, runPage } = await openSettled(url);
   const cdp = await runContext.newCDPSession(runPage);
   const data = { items: [], files: [folder], dragOperationsMask: 1 };
   await cdp.send('Input.dispatchDragEvent', { type: 'dragEnter', ...at, data });
@@ -68,9 +92,25 @@ function allReady(n) {
   });
 }
 
+// Presses Download all as a mouse would, where the button is; resolves
+// with the ZIP's size once its download starts.
+async function downloadAll(runPage, button) {
+  const [download] = await Promise.all([runPage.waitForEvent('download', { timeout: 300000 }),
+    runPage.mouse.click(button.x, button.y)]);
+  return statSync(await download.path()).size;
+}
+
+// Remove all, and the long tasks until the list is empty and has settled.
+async function removeAll(runPage) {
+  await runPage.click('#remove-all');
+  await runPage.waitForFunction(() => document.querySelectorAll('.capture').length === 0, null, { timeout: 120000 });
+  await new Promise((done) => setTimeout(done, 500));
+  return takeLongTasks(runPage);
+}
+
 // One drop of the folder on our page: the seconds until all are converted
-// and until the ZIP is offered, Download all pressed as a mouse would,
-// where the button is.
+// and until the ZIP is offered, and the long tasks of both; then those of
+// Remove all.
 async function measurePage() {
   const { runContext, runPage, drop } = await openWithFolder(`${origin}/`, { x: 400, y: 400 });
   const ready = runPage.evaluate(allReady, Number(count));
@@ -78,12 +118,27 @@ async function measurePage() {
   await drop();
   const button = await ready;
   const t1 = performance.now();
-  const [download] = await Promise.all([runPage.waitForEvent('download', { timeout: 120000 }),
-    runPage.mouse.click(button.x, button.y)]);
+  const zipSize = await downloadAll(runPage, button);
   const t2 = performance.now();
-  const zipSize = statSync(await download.path()).size;
+  const tasks = await takeLongTasks(runPage);
+  const removed = await removeAll(runPage);
   await runContext.close();
-  return { converted: (t1 - t0) / 1000, offered: (t2 - t0) / 1000, zipSize };
+  return { converted: (t1 - t0) / 1000, offered: (t2 - t0) / 1000, zipSize, tasks, removed };
+}
+
+// The folder through "Choose a folder": the seconds until the ZIP is
+// offered, and the long tasks of the choosing, listing, converting and ZIP.
+async function measureChooser() {
+  const { runContext, runPage } = await openSettled(`${origin}/`);
+  const ready = runPage.evaluate(allReady, Number(count));
+  const t0 = performance.now();
+  await runPage.setInputFiles('#folder', folder);
+  const button = await ready;
+  await downloadAll(runPage, button);
+  const t1 = performance.now();
+  const tasks = await takeLongTasks(runPage);
+  await runContext.close();
+  return { offered: (t1 - t0) / 1000, tasks };
 }
 
 // The bare page: the same drop, the files read, a small archive offered.
@@ -92,7 +147,7 @@ async function measureBare() {
   const { runContext, runPage, drop } = await openWithFolder(`http://127.0.0.1:${bare.address().port}/`,
     { x: 100, y: 100 });
   const b0 = performance.now();
-  const [offered] = await Promise.all([runPage.waitForEvent('download', { timeout: 120000 }), drop()]);
+  const [offered] = await Promise.all([runPage.waitForEvent('download', { timeout: 300000 }), drop()]);
   const b1 = performance.now();
   await offered.path();
   await runContext.close();
@@ -102,6 +157,7 @@ async function measureBare() {
 // The two alternate, so that a slow moment of the machine falls on both;
 // the medians are held against each other.
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const ms = (value) => `${value.toFixed(0)} ms`;
 const ours = [];
 const bares = [];
 for (let round = 0; round < rounds; round += 1) {
@@ -110,15 +166,22 @@ for (let round = 0; round < rounds; round += 1) {
   ours.push(run);
   bares.push(bareSeconds);
   console.log(`round ${round + 1}: page ${run.converted.toFixed(3)} s converted, ${run.offered.toFixed(3)} s ZIP offered `
-    + `(${run.zipSize} bytes); bare page ${bareSeconds.toFixed(3)} s`);
+    + `(${run.zipSize} bytes), long tasks ${ms(run.tasks.longest)} at most, ${ms(run.tasks.total)} in all, `
+    + `Remove all ${ms(run.removed.longest)} at most; bare page ${bareSeconds.toFixed(3)} s`);
 }
+const chosen = await measureChooser();
 const offered = median(ours.map((run) => run.offered));
 const bareMedian = median(bares);
 console.log(`captures dropped: ${count} (a folder of 320 x 480, 16 bit)`);
 console.log(`drop to all converted (median): ${median(ours.map((run) => run.converted)).toFixed(3)} s`);
 console.log(`drop to ZIP offered (median): ${offered.toFixed(3)} s (ZIP ${ours[0].zipSize} bytes)`);
 console.log(`bare page, drop to its files read and an archive offered (median): ${bareMedian.toFixed(3)} s`);
-console.log(`ratio: ${(offered / bareMedian).toFixed(2)} x the bare page (goal: at most 1.5)`);
+console.log(`ratio: ${(offered / bareMedian).toFixed(2)} x the bare page (goal: at most 1.25)`);
+console.log(`longest main-thread task, drop to ZIP (worst round): ${ms(Math.max(...ours.map((run) => run.tasks.longest)))}; `
+  + `long tasks in all (median): ${ms(median(ours.map((run) => run.tasks.total)))}`);
+console.log(`longest main-thread task, Remove all (worst round): ${ms(Math.max(...ours.map((run) => run.removed.longest)))}`);
+console.log(`Choose a folder to ZIP offered: ${chosen.offered.toFixed(3)} s, longest task ${ms(chosen.tasks.longest)}, `
+  + `long tasks in all ${ms(chosen.tasks.total)} (goal: none over 100 ms)`);
 await browser.close();
 server.close();
 bare.close();

@@ -1,7 +1,7 @@
 // The page: ties the intake, the list, the preview and the progress to the
 // workers, and keeps the options and the language.
 import { chooseLanguage, currentLanguage, setLanguage, t } from './i18n.js';
-import { startIntake } from './intake.js';
+import { startIntake, stopIntake } from './intake.js';
 import {
   addRow, markPending, offerDownload, removeAllRows, removeRow, renderRows, rows, showOutcome, startList,
 } from './list.js';
@@ -43,12 +43,18 @@ function bringListIntoView() {
   });
 }
 
-function addFiles(items) {
-  const jobs = items.map((item) => jobOf(addRow(item)));
+// items come a share at a time; the list is brought into view for the
+// first, not again for each further share of the same folder.
+function addFiles(items, more) {
+  const jobs = items.map((item) => {
+    const row = addRow(item);
+    row.top = item.top;
+    return jobOf(row);
+  });
   startBatch(jobs.length, false);
   updateButtons();
   convertJobs(round, jobs, readOptions(), false);
-  bringListIntoView();
+  if (!more) bringListIntoView();
 }
 
 // The options that make a file: the colour counts only with a frame.
@@ -86,6 +92,7 @@ function removeCapture(id) {
 }
 
 function removeAll() {
+  stopIntake();
   removeAllRows();
   round += 1;
   convertJobs(round, [], readOptions(), true);
@@ -96,15 +103,18 @@ function removeAll() {
 
 // Answers are shown a few times a second, many at once: a page redrawn for
 // each of a thousand answers would take the processor from the
-// conversions.
+// conversions. Those that do not fit in one short task are shown in the
+// next.
 const kShowEveryMs = 100;
+const kShowForMs = 10;
 let arrived = [];
 
 function showArrived() {
-  const answers = arrived;
-  arrived = [];
+  const start = performance.now();
   let done = 0;
-  for (const answer of answers) {
+  let at = 0;
+  for (; at < arrived.length && (at % 16 !== 0 || performance.now() - start < kShowForMs); at += 1) {
+    const answer = arrived[at];
     if (answer.round !== round) continue;
     done += 1;
     const row = rows.get(answer.id);
@@ -112,40 +122,50 @@ function showArrived() {
     showOutcome(row, answer);
     if (selectedId() === row.id) showPreview();
   }
+  arrived = arrived.slice(at);
+  if (arrived.length > 0) setTimeout(showArrived);
   if (done > 0 && progress(done)) updateButtons();
 }
 
 // The ready captures that a Download all is putting in a ZIP, in order,
-// while the core names them.
-let zipping = [];
+// while the core names them, and the ZIP's name.
+let zipping = { packed: [], name: '' };
 
-function zipNamed(message) {
-  const ready = zipping;
-  zipping = [];
-  $('download-all').disabled = false;
+async function zipNamed(message) {
+  const { packed, name } = zipping;
+  zipping = { packed: [], name: '' };
   let blob;
   try {
     if (message.error) throw new Error(message.error);
-    blob = zipBlob(ready.map((packed, i) => ({ name: message.names[i], packed })));
+    blob = await zipBlob(packed.map((entry, i) => ({ name: message.names[i], packed: entry })));
   } catch {
     sayStatus(t('zipFailed'));
     return;
+  } finally {
+    updateButtons();
   }
   if (zipUrl) URL.revokeObjectURL(zipUrl);
   zipUrl = URL.createObjectURL(blob);
-  offerDownload(zipUrl, 'velkaron.zip');
-  sayStatus(t('zipReady', 'velkaron.zip'));
+  offerDownload(zipUrl, name);
+  sayStatus(t('zipReady', name));
 }
 
+// A ZIP of the captures of one chosen or dropped folder is named after it
+// and holds that folder; captures of several folders, or taken by
+// themselves, go in velkaron.zip, each folder's under its name.
 function downloadAll() {
   const entries = [];
-  zipping = [];
+  const packed = [];
+  const tops = new Set();
   for (const row of rows.values()) {
     if (row.state !== 'ready') continue;
-    entries.push({ name: row.name, folder: row.folder });
-    zipping.push(row.packed);
+    entries.push({ name: row.name, folder: [row.top, row.folder].filter(Boolean).join('/') });
+    packed.push(row.packed);
+    tops.add(row.top);
   }
   if (entries.length === 0) return;
+  const [top] = tops;
+  zipping = { packed, name: tops.size === 1 && top ? `${top}.zip` : 'velkaron.zip' };
   $('download-all').disabled = true;
   sayStatus(t('zipping', entries.length));
   requestZipNames(entries, readOptions().format);

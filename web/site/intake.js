@@ -4,18 +4,39 @@
 const kCaptureName = /\.(pdb|bsv)$/i;
 // Names in the order a file manager lists them (numbers by value).
 const byName = new Intl.Collator(undefined, { numeric: true });
-// A dropped folder's captures are listed and converted a share at a time
-// as the browser hands them over.
-const kListShare = 100;
+// A chosen or dropped folder's captures are listed and converted a share
+// at a time, with a pause between shares, so that the page stays
+// answering however many there are. Each file costs the page a call to the
+// browser's own process, from a tenth of a millisecond to several when the
+// machine is busy: a share is sized to take about kShareMs.
+const kShareMs = 30;
+let shareSize = 32;
+
+function takeShare(items, more) {
+  const start = performance.now();
+  take(items, more);
+  const each = Math.max(0.05, (performance.now() - start) / items.length);
+  shareSize = Math.max(8, Math.min(400, Math.round(kShareMs / each)));
+}
 
 let take = () => {};
+// Counts the Remove alls: a folder still being listed stops at one.
+let removals = 0;
 
-// The folders between a chosen or dropped folder and a file found in it:
-// "top/a/b/x.pdb" gives "a/b"; a file at the top gives "".
+// Where a file found in a chosen or dropped folder lies: "top/a/b/x.pdb"
+// gives the folder "top" and, within it, "a/b"; a file at the top gives "".
+const topOf = (path) => path.split('/').filter(Boolean)[0];
 const folderWithin = (path) => path.split('/').filter(Boolean).slice(1, -1).join('/');
+const found = (file, path) => ({ file, top: topOf(path), folder: folderWithin(path) });
 
-// add(items): { file, folder } to list, in order; folder is where the file
-// lies within a chosen or dropped folder ("" for a file taken by itself).
+// Lets the page's other tasks run (input, drawing) before going on.
+const pauseForPage = () => (globalThis.scheduler?.yield ? globalThis.scheduler.yield()
+  : new Promise((resolve) => setTimeout(resolve)));
+
+// add(items, more): { file, top, folder } to list, in order; top is the
+// chosen or dropped folder the file was found in and folder where it lies
+// within it ("" both for a file taken by itself); more is true for the
+// later shares of one folder.
 export function startIntake(add) {
   take = add;
   const $ = (id) => document.getElementById(id);
@@ -43,20 +64,33 @@ export function startIntake(add) {
   });
 }
 
-function takeFound(items, fromFolder) {
-  const taken = fromFolder ? items.filter(({ file }) => kCaptureName.test(file.name)) : items;
-  if (taken.length > 0) take(taken);
+// Stops the listing of a folder that is still being taken in.
+export function stopIntake() {
+  removals += 1;
 }
 
-const alone = (file) => ({ file, folder: '' });
+const alone = (file) => ({ file, top: '', folder: '' });
 
-function fromInput(input, fromFolder) {
+async function fromInput(input, fromFolder) {
   const files = [...input.files];
-  // A chosen folder's files are listed by their paths, as a dropped one's.
-  if (fromFolder) files.sort((a, b) => byName.compare(a.webkitRelativePath, b.webkitRelativePath));
-  takeFound(files.map((file) => (fromFolder ? { file, folder: folderWithin(file.webkitRelativePath) } : alone(file))),
-    fromFolder);
   input.value = '';
+  if (!fromFolder) {
+    if (files.length > 0) take(files.map(alone), false);
+    return;
+  }
+  // A chosen folder's captures are listed by their paths, as a dropped
+  // one's, and taken a share at a time.
+  const mine = removals;
+  const captures = files.filter((file) => kCaptureName.test(file.name))
+    .map((file) => ({ file, path: file.webkitRelativePath }))
+    .sort((a, b) => byName.compare(a.path, b.path));
+  for (let at = 0; at < captures.length;) {
+    if (at > 0) await pauseForPage();
+    if (removals !== mine) break;
+    const share = captures.slice(at, at + shareSize);
+    takeShare(share.map(({ file, path }) => found(file, path)), at > 0);
+    at += share.length;
+  }
 }
 
 // The entries of the captures in a dropped folder and its subfolders, in
@@ -89,19 +123,27 @@ async function dropped(dataTransfer) {
   const items = [...dataTransfer.items].filter((item) => item.kind === 'file');
   const taken = items.map((item) => ({ entry: item.webkitGetAsEntry ? item.webkitGetAsEntry() : null, file: item.getAsFile() }));
   const folders = taken.filter(({ entry }) => entry && entry.isDirectory).map(({ entry }) => entry);
-  takeFound(taken.filter(({ entry, file }) => file && !(entry && entry.isDirectory)).map(({ file }) => alone(file)),
-    false);
+  const mine = removals;
+  const loose = taken.filter(({ entry, file }) => file && !(entry && entry.isDirectory)).map(({ file }) => alone(file));
+  if (loose.length > 0) take(loose, false);
   const ask = (entry) => new Promise((resolve, reject) => entry.file(resolve, reject))
-    .then((file) => ({ file, folder: folderWithin(entry.fullPath) }), () => null);
+    .then((file) => found(file, entry.fullPath), () => null);
   for (const folder of folders) {
     const entries = await captureEntries(folder);
     // The browser looks up the next share while this one is listed.
-    const share = (at) => Promise.all(entries.slice(at, at + kListShare).map(ask));
-    let next = share(0);
-    for (let at = 0; at < entries.length; at += kListShare) {
-      const files = await next;
-      if (at + kListShare < entries.length) next = share(at + kListShare);
-      takeFound(files.filter(Boolean), true);
+    const lookUp = (at) => {
+      const size = shareSize;
+      return { size, files: Promise.all(entries.slice(at, at + size).map(ask)) };
+    };
+    let next = lookUp(0);
+    for (let at = 0; at < entries.length;) {
+      const share = next;
+      const files = (await share.files).filter(Boolean);
+      if (removals !== mine) return;
+      const more = at > 0;
+      at += share.size;
+      if (at < entries.length) next = lookUp(at);
+      if (files.length > 0) takeShare(files, more);
     }
   }
 }

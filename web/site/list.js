@@ -103,18 +103,22 @@ export function renderRows() {
 }
 
 // A thumbnail is drawn when its row comes near the view: drawing a
-// thousand canvases would cost the page a second.
-const thumbsInView = new IntersectionObserver((entries) => {
-  for (const entry of entries) {
-    if (!entry.isIntersecting) continue;
-    thumbsInView.unobserve(entry.target);
-    const row = rows.get(Number(entry.target.dataset.id));
-    if (row && row.thumb) {
-      drawThumb(row, row.thumb);
-      row.thumb = null;
-    }
-  }
-}, { rootMargin: '300px' });
+// thousand canvases would cost the page a second. The browser says when it
+// starts and stops rendering a row (rows' content-visibility is auto);
+// watching thousands of rows with an observer of our own would cost each
+// frame as much again.
+list.addEventListener('contentvisibilityautostatechange', (event) => {
+  const row = rows.get(Number(event.target.dataset?.id));
+  if (!row || event.target !== row.li) return;
+  row.rendered = !event.skipped;
+  if (row.rendered) drawWaitingThumb(row);
+}, { capture: true });
+
+function drawWaitingThumb(row) {
+  if (!row.thumb) return;
+  drawThumb(row, row.thumb);
+  row.thumb = null;
+}
 
 function drawThumb(row, thumb) {
   let canvas = row.li.querySelector('canvas.thumb');
@@ -183,7 +187,7 @@ export function showOutcome(row, outcome) {
     row.packed = outcome.packed;
     row.outName = outcome.outName;
     row.thumb = outcome.thumb;
-    thumbsInView.observe(row.li);
+    if (row.rendered) drawWaitingThumb(row);
   }
   renderRow(row);
 }
@@ -201,7 +205,6 @@ export function removeRow(id) {
   if (!row) return;
   const next = row.li.nextElementSibling || row.li.previousElementSibling;
   clearOutput(row);
-  thumbsInView.unobserve(row.li);
   row.li.remove();
   rows.delete(id);
   if (next) next.querySelector('.name').focus();
@@ -211,7 +214,6 @@ export function removeRow(id) {
 export function removeAllRows() {
   for (const row of rows.values()) clearOutput(row);
   rows.clear();
-  thumbsInView.disconnect();
   list.replaceChildren();
   list.focus();
 }

@@ -54,11 +54,42 @@ const kCentralHeader = 46;
 const kEnd = 22;
 const kZip64End = 56 + 20;
 
+// The ZIP is written a slice at a time, each slice a buffer of its own
+// holding a megabyte or a few hundred records, with a pause between
+// slices so that a large ZIP never holds the page for long. The Blob grows
+// by each slice as it is written: its bytes are copied then, a slice at a
+// time, and it stays a Blob of few parts, which costs the browser far less
+// than one of thousands.
+const kSliceBytes = 1024 * 1024;
+const kSliceRecords = 250;
+
+// Lets the page's other tasks run (input, drawing) before going on.
+const pauseForPage = () => (globalThis.scheduler?.yield ? globalThis.scheduler.yield()
+  : new Promise((resolve) => setTimeout(resolve)));
+
+// The records of files[from, to) written by put(writer, file), each of
+// sizeOf(file) bytes, as slices added to parts.
+async function writeSlices(files, sizeOf, put, addPart, pause) {
+  for (let from = 0; from < files.length;) {
+    let to = from;
+    let bytes = 0;
+    while (to < files.length && to - from < kSliceRecords && (to === from || bytes + sizeOf(files[to]) <= kSliceBytes)) {
+      bytes += sizeOf(files[to]);
+      to += 1;
+    }
+    const writer = new Writer(bytes);
+    for (let i = from; i < to; i += 1) put(writer, files[i]);
+    addPart(writer.bytes);
+    from = to;
+    if (from < files.length) await pause();
+  }
+}
+
 // entries: { name, packed } in order, each name as the ZIP holds it;
 // packed is { bytes, crc } for a file kept as it is, { deflated, crc, size }
-// for one deflated. The ZIP is laid out in one buffer: a Blob of one part
-// costs the browser far less than one of thousands.
-export function zipBlob(entries, now = new Date()) {
+// for one deflated. pause() between slices resolves when the page may go
+// on.
+export async function zipBlob(entries, { now = new Date(), pause = pauseForPage } = {}) {
   const { time, day } = dosTime(now);
   const files = entries.map(({ name, packed }) => {
     const stored = Boolean(packed.bytes);
@@ -80,28 +111,33 @@ export function zipBlob(entries, now = new Date()) {
     if (file.size > kMaxOffset) throw new Error('file larger than 4 GiB');
   }
   if (directoryOffset > kMaxOffset) throw new Error('ZIP larger than 4 GiB');
-  const zip64 = count > kMaxCount;
-  const zip = new Writer(directoryOffset + directorySize + (zip64 ? kZip64End : 0) + kEnd);
+  let blob = new Blob([]);
+  const addPart = (bytes) => {
+    blob = new Blob([blob, bytes]);
+  };
   const common = (file) => [[2, kVersion], [2, kUtf8Names], [2, file.method], [2, time], [2, day], [4, file.crc],
     [4, file.data.length], [4, file.size], [2, file.name.length], [2, 0]];
-  for (const file of files) {
+  await writeSlices(files, (file) => kLocalHeader + file.name.length + file.data.length, (zip, file) => {
     zip.putFields([[4, 0x04034b50], ...common(file)]);
     zip.putBytes(file.name);
     zip.putBytes(file.data);
-  }
-  for (const file of files) {
+  }, addPart, pause);
+  await pause();
+  await writeSlices(files, (file) => kCentralHeader + file.name.length, (zip, file) => {
     zip.putFields([[4, 0x02014b50], [2, kMadeOnUnix], ...common(file), [2, 0], [2, 0], [2, 0], [4, kPlainFile],
       [4, file.offset]]);
     zip.putBytes(file.name);
-  }
+  }, addPart, pause);
+  const zip64 = count > kMaxCount;
+  const end = new Writer((zip64 ? kZip64End : 0) + kEnd);
   if (zip64) {
-    const zip64End = zip.at;
-    zip.putFields([[4, 0x06064b50], [8, 44], [2, kVersionZip64], [2, kVersionZip64], [4, 0], [4, 0], [8, count],
+    const zip64End = directoryOffset + directorySize;
+    end.putFields([[4, 0x06064b50], [8, 44], [2, kVersionZip64], [2, kVersionZip64], [4, 0], [4, 0], [8, count],
       [8, count], [8, directorySize], [8, directoryOffset]]);
-    zip.putFields([[4, 0x07064b50], [4, 0], [8, zip64End], [4, 1]]);
+    end.putFields([[4, 0x07064b50], [4, 0], [8, zip64End], [4, 1]]);
   }
   const shown = Math.min(count, kMaxCount);
-  zip.putFields([[4, 0x06054b50], [2, 0], [2, 0], [2, shown], [2, shown], [4, directorySize], [4, directoryOffset],
+  end.putFields([[4, 0x06054b50], [2, 0], [2, 0], [2, shown], [2, shown], [4, directorySize], [4, directoryOffset],
     [2, 0]]);
-  return new Blob([zip.bytes], { type: 'application/zip' });
+  return new Blob([blob, end.bytes], { type: 'application/zip' });
 }

@@ -4,9 +4,11 @@
 // no request left the page's origin and that the console stayed clean.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
+import {
+  copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, truncateSync, writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
-import { basename, join } from 'node:path';
+import { basename, extname, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { chromium } from 'playwright-core';
 import { startServer } from '../serve.mjs';
@@ -184,6 +186,7 @@ test('PNG downloads are RGB files like the converter\'s, from a module loaded on
   await page.setInputFiles('#files', samplePaths());
   await settled(page, samplePaths().length);
   const theirs = converted(samplePaths(), options);
+  const singles = new Map();
   for (const path of samplePaths()) {
     const name = basename(path).replace(/\.[^.]+$/, '.PNG');
     const ours = (await downloadFrom(page, () => row(page, basename(path)).locator('button.download').click())).bytes;
@@ -191,7 +194,13 @@ test('PNG downloads are RGB files like the converter\'s, from a module loaded on
     assert.equal(ours.includes(Buffer.from('tRNS')), false, name);
     assert.ok(pngRgb(ours).rgb.equals(pngRgb(theirs.get(name)).rgb), name);
     assert.ok(ours.length <= 1.25 * theirs.get(name).length, `${name}: ${ours.length} against ${theirs.get(name).length}`);
+    singles.set(name, ours);
   }
+  // In the ZIP each PNG file is whole, under its own checksum (unzipped
+  // checks every entry's CRC-32).
+  const zip = unzipped((await downloadFrom(page, () => page.click('#download-all'))).bytes);
+  assert.deepEqual(Object.keys(zip), [...singles.keys()]);
+  for (const [name, bytes] of Object.entries(zip)) assert.ok(Buffer.from(bytes).equals(singles.get(name)), name);
   await closeSession(session);
 });
 
@@ -233,10 +242,13 @@ test('a chosen folder is searched through and only captures are taken', async ()
   // Each row shows its folder within the chosen one; the ZIP keeps them.
   const names = await page.$$eval('.capture .name', (els) => els.map((el) => el.textContent));
   assert.deepEqual(names, ['a/X.PDB', 'b/broken.pdb', 'b/deeper/x.bsv', 'b/X.pdb', 'cut.PDB']);
-  const entries = unzipped((await downloadFrom(page, () => page.click('#download-all'))).bytes);
-  assert.deepEqual(Object.keys(entries), ['a/X.BMP', 'b/deeper/x.BMP', 'b/X.BMP']);
+  // Its ZIP is named after it and holds it.
+  const zip = await downloadFrom(page, () => page.click('#download-all'));
+  assert.equal(zip.name, 'tree.zip');
+  const entries = unzipped(zip.bytes);
+  assert.deepEqual(Object.keys(entries), ['tree/a/X.BMP', 'tree/b/deeper/x.BMP', 'tree/b/X.BMP']);
   for (const [name, bytes] of Object.entries(entries)) {
-    const source = { 'a/X.BMP': 'a/X.PDB', 'b/deeper/x.BMP': 'b/deeper/x.bsv', 'b/X.BMP': 'b/X.pdb' }[name];
+    const source = { 'tree/a/X.BMP': 'a/X.PDB', 'tree/b/deeper/x.BMP': 'b/deeper/x.bsv', 'tree/b/X.BMP': 'b/X.pdb' }[name];
     const file = join(fx, 'tree', source);
     assert.ok(Buffer.from(bytes).equals(converted([file]).get(basename(name))), name);
   }
@@ -278,6 +290,51 @@ test('files and folders dropped on the page are added', async () => {
   assert.deepEqual(names, ['depth2.bsv', 'X.PDB', 'broken.pdb', 'x.bsv', 'X.pdb', 'cut.PDB']);
   const got = await downloadFrom(page, () => row(page, 'depth2.bsv').locator('button.download').click());
   assert.ok(got.bytes.equals(converted([join(fx, 'depths/depth2.bsv')]).get('depth2.BMP')));
+  // A file and a folder: the ZIP keeps its common name, the folder's
+  // captures under the folder's.
+  const zip = await downloadFrom(page, () => page.click('#download-all'));
+  assert.equal(zip.name, 'velkaron.zip');
+  assert.deepEqual(Object.keys(unzipped(zip.bytes)), ['depth2.BMP', 'tree/a/X.BMP', 'tree/b/deeper/x.BMP', 'tree/b/X.BMP']);
+  await closeSession(session);
+});
+
+test('answers for the options before a change are dropped: the ZIP holds only files of the new options', async () => {
+  const session = await openSession();
+  const { page, context } = session;
+  // A folder of a few hundred captures of every kind the fixtures have.
+  const kinds = [...depthPaths(), ...samplePaths()].filter((path) => /\.(pdb|bsv)$/i.test(path));
+  const many = join(work, 'many');
+  mkdirSync(many);
+  const files = Array.from({ length: 300 }, (_, i) => {
+    const kind = kinds[i % kinds.length];
+    const path = join(many, `c${String(i).padStart(3, '0')}${extname(kind)}`);
+    copyFileSync(kind, path);
+    return path;
+  });
+  const cdp = await context.newCDPSession(page);
+  const data = { items: [], files: [many], dragOperationsMask: 1 };
+  for (const type of ['dragEnter', 'dragOver', 'drop']) {
+    await cdp.send('Input.dispatchDragEvent', { type, x: 600, y: 700, data });
+  }
+  await page.waitForSelector('.capture[data-state=ready]');
+  const options = { screenOnly: true, frame: 'inside', color: '#30a050' };
+  await setOptions(page, options);
+  // When the page says all are done, none is still waiting.
+  const waiting = await page.waitForFunction((n) => {
+    const button = document.querySelector('#download-all');
+    const rows = document.querySelectorAll('.capture');
+    if (button.disabled || rows.length !== n) return false;
+    return document.querySelectorAll('.capture[data-state=pending]').length + 1;
+  }, files.length, { timeout: 120000 });
+  assert.equal(await waiting.jsonValue() - 1, 0, 'captures still waiting when the page offered the ZIP');
+  const zip = await downloadFrom(page, () => page.click('#download-all'));
+  assert.equal(zip.name, 'many.zip');
+  const entries = unzipped(zip.bytes);
+  const expected = converted(files, options);
+  assert.equal(Object.keys(entries).length, files.length);
+  for (const [name, bytes] of Object.entries(entries)) {
+    assert.ok(Buffer.from(bytes).equals(expected.get(name.replace(/^many\//, ''))), name);
+  }
   await closeSession(session);
 });
 

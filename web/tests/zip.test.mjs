@@ -14,7 +14,7 @@ const folder = mkdtempSync(join(tmpdir(), 'velkaron-zip-'));
 
 async function written(entries, name) {
   const path = join(folder, name);
-  writeFileSync(path, new Uint8Array(await zipBlob(entries).arrayBuffer()));
+  writeFileSync(path, new Uint8Array(await (await zipBlob(entries)).arrayBuffer()));
   return path;
 }
 
@@ -23,9 +23,12 @@ const deflatedOf = (bytes) => ({ deflated: new Uint8Array(deflateRawSync(bytes))
 test('deflated and stored entries come out whole under their UTF-8 names', async () => {
   const picture = Buffer.alloc(100000, 'xyz');
   const png = Buffer.from('\x89PNG not really, but kept as it is');
+  // Two kept files of 3 MB: the ZIP is written in slices of a few.
+  const large = [1, 2].map((seed) => Buffer.from(Array.from({ length: 3 << 20 }, (_, i) => (i * seed * 7919) >> 5)));
   const zip = await written([
     { name: 'QVL0001.BMP', packed: deflatedOf(picture) },
     { name: 'a/画面 (2).PNG', packed: { bytes: new Uint8Array(png), crc: crc32(png) } },
+    ...large.map((bytes, i) => ({ name: `large${i}.PNG`, packed: { bytes: new Uint8Array(bytes), crc: crc32(bytes) } })),
     { name: 'empty.BMP', packed: deflatedOf(Buffer.alloc(0)) },
   ], 'two.zip');
   execFileSync('unzip', ['-tq', zip]);
@@ -33,12 +36,15 @@ test('deflated and stored entries come out whole under their UTF-8 names', async
   execFileSync('unzip', ['-q', zip, '-d', out]);
   assert.deepEqual(readFileSync(join(out, 'QVL0001.BMP')), picture);
   assert.deepEqual(readFileSync(join(out, 'a/画面 (2).PNG')), png);
+  assert.deepEqual(readFileSync(join(out, 'large1.PNG')), large[1]);
   assert.equal(readFileSync(join(out, 'empty.BMP')).length, 0);
   assert.equal(statSync(join(out, 'QVL0001.BMP')).mode & 0o777, 0o644);
 });
 
-test('more entries than the classic end record counts', async () => {
-  const count = 65536 + 2;
+// The classic end record counts up to 65,535 entries: one more takes the
+// Zip64 end records.
+test('one entry more than the classic end record counts', async () => {
+  const count = 65536;
   const entries = Array.from({ length: count }, (_, i) => ({ name: `f${i}.BMP`, packed: { bytes: new Uint8Array([i & 255]), crc: crc32(new Uint8Array([i & 255])) } }));
   const zip = await written(entries, 'many.zip');
   execFileSync('unzip', ['-tq', zip]);
