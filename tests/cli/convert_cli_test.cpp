@@ -240,7 +240,9 @@ TEST(ConvertCli, NoClobberKeepsExistingFilesAndNamesTheOneWritten) {
 }
 
 // Four runs at once into one folder, each with the same five capture names
-// (of different pictures): every capture keeps its own file.
+// (of different pictures): every capture keeps its own file. Rounds are
+// repeated since a name taken by a check before the write, instead of by
+// the write itself, loses a file only when two runs meet in between.
 TEST(ConvertCli, NoClobberRunsSharingAFolderKeepEveryOutput) {
   const char* const names[] = {"QVL0001.PDB", "QVL0002.PDB", "QVL0003.BSV", "QVL0004.PDB",
                                "QVL0005.BSV"};
@@ -252,7 +254,12 @@ TEST(ConvertCli, NoClobberRunsSharingAFolderKeepEveryOutput) {
       const std::string folder = "d" + std::to_string(d);
       fs::create_directories(dir.path() / folder);
       for (int i = 0; i < 5; ++i) {
-        const Bytes stream = Stream(16 * d, 16 + 16 * i);
+        // One size per name, so that the runs go in step and meet at
+        // each name; one pixel tells the folders' pictures apart.
+        Bitmap card = fixtures::TestCard(32, 16 + 16 * i);
+        card.SetPixel(0, 0, {static_cast<std::uint8_t>(60 * d), 0, 0});
+        const Bytes stream = fixtures::EncodePicture(
+            card, {.bits_per_pixel = 16, .tile_width = 16, .tile_height = 16});
         const std::string name = names[i];
         fixtures::WriteBytes(dir / (folder + "/" + name),
                              name.ends_with(".PDB") ? fixtures::WrapAsPdb(stream) : stream);
@@ -272,7 +279,7 @@ TEST(ConvertCli, NoClobberRunsSharingAFolderKeepEveryOutput) {
   }
 
   const std::string before = "from before";
-  for (int round = 0; round < 6; ++round) {
+  for (int round = 0; round < 10; ++round) {
     fs::remove_all(dir.path() / "out");
     fs::create_directories(dir.path() / "out");
     fixtures::WriteBytes(dir / "out/QVL0002.BMP", Bytes(before.begin(), before.end()));
@@ -303,7 +310,7 @@ TEST(ConvertCli, NoClobberRunsSharingAFolderKeepEveryOutput) {
         const std::size_t arrow = line.find(" -> out/");
         if (arrow == std::string::npos) continue;
         const std::string source = line.substr(0, arrow), target = line.substr(arrow + 8);
-        EXPECT_EQ(outputs[target], lone[source]) << line;
+        EXPECT_TRUE(outputs[target] == lone[source]) << "round " << round << ": " << line;
         EXPECT_FALSE(fs::exists(dir / source)) << source;
         ++reported;
       }
