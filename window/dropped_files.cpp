@@ -71,8 +71,9 @@ void MainForm::OpenNamedFiles(const std::vector<std::string>& names) {
       AddListEntry(name, ExtractFileName(name));
       continue;
     }
-    const UiText why = s.kind() == FailureKind::kNotCapture ? texts::kRefusedNotCapture
-                                                            : texts::kRefusedUnreadable;
+    const bool not_capture =
+        s.kind() == FailureKind::kNotCapture || s.kind() == FailureKind::kEmpty;
+    const UiText why = not_capture ? texts::kRefusedNotCapture : texts::kRefusedUnreadable;
     refused += "\n" + name + ": " + std::string(why.In(japanese_ui_));
   }
   if (refused.empty()) return;

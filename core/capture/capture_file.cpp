@@ -249,6 +249,8 @@ Status CheckOffered(std::string_view name, const Source& open) {
   const std::optional<CaptureKind> kind = OfferedKindOf(name);
   if (!kind) return Status::Fail(Problem::kNotCaptureName);
   const auto file = open();
+  // An empty file is told as such, whatever its name offers.
+  if (file && file->Size() == 0) return Status::Fail(Problem::kEmptyFile);
   if (*kind == CaptureKind::kPalmDatabase) {
     return file && HoldsPictureDatabase(*file) ? Status::Ok()
                                                : Status::Fail(Problem::kNotCaptureDatabase);

@@ -29,7 +29,7 @@ constexpr ProblemEntry kProblems[] = {
     {P::kNotRegularFile, K::kUnreadable, "not_regular_file"},
     {P::kCannotOpen, K::kUnreadable, "cannot_open"},
     {P::kCannotRead, K::kUnreadable, "cannot_read"},
-    {P::kEmptyFile, K::kDamaged, "empty_file"},
+    {P::kEmptyFile, K::kEmpty, "empty_file"},
     {P::kFileTooLarge, K::kTooLarge, "file_too_large"},
     {P::kDatabaseShort, K::kDamaged, "database_short"},
     {P::kDatabaseTooSmall, K::kDamaged, "database_too_small"},
@@ -79,8 +79,8 @@ static_assert(InEnumOrder() && std::size(kProblems) ==
                                    static_cast<std::size_t>(P::kSettingsWriteProtected) + 1);
 
 constexpr std::string_view kKindNames[] = {
-    "none",     "not_capture_name", "not_capture", "unreadable", "too_large", "damaged",
-    "out_of_memory", "cut",        "frame",       "write",      "usage",
+    "none",    "not_capture_name", "not_capture", "empty", "unreadable", "too_large",
+    "damaged", "out_of_memory",    "cut",         "frame", "write",      "usage",
 };
 static_assert(std::size(kKindNames) == static_cast<std::size_t>(K::kUsage) + 1);
 

@@ -12,6 +12,7 @@ enum class FailureKind {
   kNone,
   kNotCaptureName,  // the name does not end in .pdb or .bsv
   kNotCapture,      // the content is no capture of the kind its name offers
+  kEmpty,           // the file holds no bytes at all
   kUnreadable,      // the file cannot be found, opened or read
   kTooLarge,        // a file or a picture beyond what is read or made
   kDamaged,         // the capture's database or picture stream is damaged

@@ -24,6 +24,7 @@ Bytes SmallStream() {
 TEST(OfferedCaptures, NameThenContentAlikeForFilesAndBytes) {
   const Bytes stream = SmallStream();
   const Bytes pdb = fixtures::WrapAsPdb(stream);
+  const Bytes empty;
   struct Case {
     const char* name;
     const Bytes* bytes;
@@ -40,6 +41,9 @@ TEST(OfferedCaptures, NameThenContentAlikeForFilesAndBytes) {
       {"a.pdb", &stream, "not a capture database"},
       {"a.pdb.txt", &pdb, "not a .pdb or .bsv file"},
       {"a", &pdb, "not a .pdb or .bsv file"},
+      {"empty.pdb", &empty, "empty file"},
+      {"empty.bsv", &empty, "empty file"},
+      {"empty.txt", &empty, "not a .pdb or .bsv file"},
   };
   TempFolder dir;
   for (const Case& c : cases) {
@@ -47,6 +51,9 @@ TEST(OfferedCaptures, NameThenContentAlikeForFilesAndBytes) {
     fixtures::WriteBytes(path, *c.bytes);
     for (const Status& s : {CheckDroppedFile(path), CheckDroppedFile(*c.bytes, c.name)}) {
       EXPECT_EQ(s.ok(), c.failure == nullptr) << c.name;
+      // An empty capture is a kind of its own: front ends say it is empty.
+      const bool empty_capture = c.failure && std::string_view(c.failure) == "empty file";
+      EXPECT_EQ(s.kind() == FailureKind::kEmpty, empty_capture) << c.name;
       if (c.failure) {
         EXPECT_EQ(s.reason(), c.failure) << c.name;
       }

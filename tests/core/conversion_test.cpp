@@ -138,7 +138,7 @@ TEST(Conversion, FailuresCarryTheirKindAndValues) {
        Problem::kNoPictureMagic,
        {},
        "no BD header"},
-      {"empty", {}, "x.bsv", {}, FailureKind::kDamaged, Problem::kEmptyFile, {}, "empty file"},
+      {"empty", {}, "x.bsv", {}, FailureKind::kEmpty, Problem::kEmptyFile, {}, "empty file"},
       {"tile magic",
        with([](Bytes& b) { b[16 + 16 + 64 + 1] = 'X'; }),
        "x.bsv",
