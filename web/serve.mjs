@@ -1,6 +1,7 @@
 // A small static server for the built site, on 127.0.0.1 only.
 //   node web/serve.mjs SITE_FOLDER [PORT]
-// Also used by the browser tests (startServer), with port 0 for a free one.
+// Also used by the browser tests (startServer), with port 0 for a free one;
+// the server tells each file it sent ('served': path, bytes).
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -30,6 +31,7 @@ export function startServer(site, port = 0) {
         'Cache-Control': 'no-cache',
       });
       response.end(body);
+      server.emit('served', path, body.length);
     } catch {
       response.writeHead(404, { 'Content-Type': 'text/plain' });
       response.end('not found\n');

@@ -186,7 +186,7 @@ startPool({
     for (const answer of message.results) arrived.push({ round: message.round, ...answer });
   },
   [kMessage.named]: zipNamed,
-  [kMessage.fatal]: () => sayStatus(t('fatal')),
+  [kMessage.fatal]: (message) => sayStatus(t('fatal', message.error)),
 });
 startList({ select: selectRow, remove: removeCapture });
 startIntake(addFiles);

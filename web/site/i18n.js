@@ -58,6 +58,7 @@ const texts = {
     kinds: {
       not_capture_name: 'Not a capture: only files ending in .pdb or .bsv can be converted.',
       not_capture: 'This file is not a handheld screen capture.',
+      empty: 'This file is empty.',
       unreadable: 'The file could not be read. It may have been moved or deleted.',
       too_large: (f) => `Too large to be a capture (${mb(f.first)} MB; captures are far smaller than ${mb(f.limit)} MB).`,
       damaged: 'This capture is damaged and cannot be read.',
@@ -66,9 +67,15 @@ const texts = {
       frame: 'The frame could not be drawn.',
       write: 'The picture file could not be made.',
       usage: 'The converter could not use this setting.',
+      cannot_load: 'The converter could not be loaded, so this file was not converted.',
+    },
+    // The browser's words for what the page meets outside the core.
+    problems: {
+      module_crashed: (v) => v.name,
+      module_not_loaded: (v) => `${v.file} could not be loaded: ${v.name}`,
     },
     detail: (text) => `Details: ${text}`,
-    fatal: 'The converter could not start in this browser.',
+    fatal: (why) => `The converter could not be loaded in this browser. Details: ${why}`,
   },
   ja: {
     title: 'Velkaron – Palm OS の画面キャプチャを BMP に',
@@ -126,6 +133,7 @@ const texts = {
     kinds: {
       not_capture_name: 'キャプチャではありません。変換できるのは名前が .pdb か .bsv で終わるファイルだけです。',
       not_capture: 'このファイルは携帯端末の画面キャプチャではありません。',
+      empty: 'このファイルは空です。',
       unreadable: 'ファイルを読めませんでした。移動または削除された可能性があります。',
       too_large: (f) => `キャプチャにしては大きすぎます（${mb(f.first)} MB。キャプチャは ${mb(f.limit)} MB よりずっと小さいものです）。`,
       damaged: 'このキャプチャは壊れていて読み込めません。',
@@ -134,6 +142,7 @@ const texts = {
       frame: '枠を描けませんでした。',
       write: '画像ファイルを作れませんでした。',
       usage: 'この設定では変換できませんでした。',
+      cannot_load: '変換の仕組みを読み込めなかったため、このファイルは変換されていません。',
     },
     // The core's problems in Japanese; the English words are the core's own.
     problems: {
@@ -171,9 +180,10 @@ const texts = {
       png_empty_picture: 'ピクセルのない画像は PNG にできない',
       png_encoder: (v) => `PNG: ${v.name}`,
       module_crashed: (v) => v.name,
+      module_not_loaded: (v) => `${v.file} を読み込めない: ${v.name}`,
     },
     detail: (text) => `詳細: ${text}`,
-    fatal: 'このブラウザーでは変換の仕組みを起動できませんでした。',
+    fatal: (why) => `このブラウザーでは変換の仕組みを読み込めませんでした。詳細: ${why}`,
   },
 };
 
@@ -234,19 +244,20 @@ export function failureText(failure) {
 }
 
 // Kinds whose first text says all there is to say.
-const kPlainKinds = ['not_capture_name', 'not_capture', 'unreadable', 'too_large'];
+const kPlainKinds = ['not_capture_name', 'not_capture', 'empty', 'unreadable', 'too_large'];
 
 // The exact problem in the page's language, with the record problem that
 // led to it; empty when the kind's text says it all. English takes the
 // core's own words.
 export function failureDetail(failure) {
   if (kPlainKinds.includes(failure.kind)) return '';
-  // A module that crashed left only the browser's words.
-  if (language === 'en') return failure.reason ?? (failure.problem === 'module_crashed' ? failure.name : '');
   const words = (problem, values) => {
-    const text = texts.ja.problems[problem];
+    const text = texts[language].problems[problem];
     return typeof text === 'function' ? text(values) : text || '';
   };
+  // The core's failures come with its English words; the page's own
+  // (a module that crashed or could not be loaded) with the browser's.
+  if (language === 'en' && failure.reason !== undefined) return failure.reason;
   const detail = words(failure.problem, failure);
   if (!failure.cause || failure.cause === 'none') return detail;
   return `${detail}（${words(failure.cause, { record: failure.causeRecord })}）`;

@@ -3,13 +3,23 @@
 // that), so that a large batch finds them all waiting. Files go to them a
 // share at a time, each share to the worker with the fewest files left, so
 // that they all end together.
-import { convertMessage, kMessage, kShare, namesMessage, setLimits } from './protocol.js';
+import { convertMessage, kKeepPngModule, kMessage, kShare, namesMessage, setLimits } from './protocol.js';
 
 const kMaxWorkers = Math.max(1, Math.min(4, navigator.hardwareConcurrency || 1));
 const workers = [];
 const left = new Map();  // worker → files of this round sent and not yet answered
 let currentRound = 0;
 let handlers = {};
+let readyWorkers = 0;
+
+// Once every worker is ready, the service worker is asked to keep the PNG
+// module too: fetched then, it takes nothing from the first load, and PNG
+// works offline after one visit.
+function keepPngModule() {
+  if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+  navigator.serviceWorker.ready.then((registration) => registration.active?.postMessage(kKeepPngModule))
+    .catch(() => {});
+}
 
 function startWorker() {
   const worker = new Worker('worker.js', { type: 'module' });
@@ -21,6 +31,8 @@ function startWorker() {
     if (message.type === kMessage.ready) {
       setLimits(message.limits);
       if (workers.length < kMaxWorkers) startWorker();
+      readyWorkers += 1;
+      if (readyWorkers === kMaxWorkers) keepPngModule();
     }
     handlers[message.type]?.(message);
   };

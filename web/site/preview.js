@@ -1,7 +1,8 @@
 // The preview of the chosen capture, as it will be downloaded: whole
 // pixels at the chosen zoom. On a narrow screen it opens over the page,
-// where the user is, and closes with its button or Escape.
-import { failureText, t } from './i18n.js';
+// where the user is (a failed capture's reason too), and closes with its
+// button or Escape.
+import { failureDetail, failureText, t } from './i18n.js';
 import { outputUrl, renderRow, rows } from './list.js';
 
 const $ = (id) => document.getElementById(id);
@@ -17,9 +18,9 @@ export function startPreview() {
   $('preview-image').addEventListener('load', applyZoom);
   window.addEventListener('resize', applyZoom);
   $('preview-close').addEventListener('click', () => $('preview-dialog').close());
-  // The figure goes back to its place on the page once the dialog closes.
+  // The preview goes back to its place on the page once the dialog closes.
   $('preview-dialog').addEventListener('close', () => {
-    $('preview-empty').after($('preview-figure'));
+    $('preview-title').after($('preview-empty'), $('preview-figure'));
     rows.get(selected)?.li.querySelector('.name').focus();
   });
 }
@@ -35,8 +36,8 @@ export function selectRow(id) {
   row.selected = true;
   renderRow(row);
   showPreview();
-  if (narrow.matches && row.state === 'ready' && !$('preview-dialog').open) {
-    $('preview-dialog').append($('preview-figure'));
+  if (narrow.matches && row.state !== 'pending' && !$('preview-dialog').open) {
+    $('preview-dialog').append($('preview-empty'), $('preview-figure'));
     $('preview-dialog').showModal();
   }
 }
@@ -48,11 +49,13 @@ export function showPreview() {
   const figure = $('preview-figure');
   const image = $('preview-image');
   if (!row || row.state !== 'ready') {
-    if ($('preview-dialog').open) $('preview-dialog').close();
+    if ($('preview-dialog').open && row?.state !== 'failed') $('preview-dialog').close();
     figure.hidden = true;
     image.removeAttribute('src');
     $('preview-empty').hidden = false;
-    $('preview-empty').textContent = row && row.state === 'failed' ? failureText(row.failure) : t('previewEmpty');
+    const detail = row?.state === 'failed' ? failureDetail(row.failure) : '';
+    $('preview-empty').textContent = row?.state === 'failed'
+      ? failureText(row.failure) + (detail ? ` ${t('detail', detail)}` : '') : t('previewEmpty');
     return;
   }
   image.onload = () => {
@@ -68,15 +71,22 @@ export function showPreview() {
 }
 
 // Sizes the picture: 1:1 and 2× exactly; "fit" the largest whole multiple
-// that fits the box, or shrunk to fit (and smoothed) when even 1:1 does not.
+// that fits the box's width and height, 1:1 at least (the box scrolls),
+// or shrunk to its width (and smoothed) when even 1:1 is too wide.
 function applyZoom() {
   const image = $('preview-image');
-  const width = image.naturalWidth;
+  const { naturalWidth: width, naturalHeight: height } = image;
   if (!width) return;
   const zoom = document.querySelector('input[name=zoom]:checked').value;
-  const room = image.parentElement.clientWidth || width;
+  // The figure's width: the box's own loses a scroll bar's width when the
+  // picture is taller than the box.
+  const room = $('preview-figure').clientWidth || width;
+  const roomHeight = parseFloat(getComputedStyle(image.parentElement).maxHeight) || Infinity;
   let scale = Number(zoom);
-  if (zoom === 'fit') scale = width <= room ? Math.floor(room / width) : room / width;
+  if (zoom === 'fit') {
+    scale = width <= room ? Math.max(1, Math.min(Math.floor(room / width), Math.floor(roomHeight / height)))
+      : room / width;
+  }
   image.classList.toggle('shrunk', scale < 1);
   image.style.width = `${Math.floor(width * scale)}px`;
 }

@@ -13,6 +13,9 @@ export const kMessage = Object.freeze({
   fatal: 'fatal', //     worker → page: the module cannot load
 });
 
+// Page → service worker: keep the PNG module for offline use as well.
+export const kKeepPngModule = 'keep-png-module';
+
 // A round is one set of options: results of an older round are dropped.
 export const convertMessage = (round, jobs, options, replace) =>
   ({ type: kMessage.convert, round, jobs, options, replace });
@@ -43,6 +46,10 @@ export function checkedOptions(options) {
 // core's names where one fits.
 export const kReadFailed = Object.freeze({ kind: 'unreadable', problem: 'browser_read_failed' });
 export const crashedFailure = (error) => ({ kind: 'out_of_memory', problem: 'module_crashed', name: String(error) });
+// A module that could not be loaded (offline before it was kept, say):
+// file is the module's, name the browser's words.
+export const notLoadedFailure = (file, error) =>
+  ({ kind: 'cannot_load', problem: 'module_not_loaded', file, name: String(error?.message || error) });
 
 // The thumbnails' longer side, and how many files a worker gets at a time.
 export const kThumbSide = 64;

@@ -1,11 +1,17 @@
-// Keeps the page's own files so that it opens and converts offline. The
-// cache's name changes with every build of the site.
+// Keeps the page's own files so that it opens and converts offline, to
+// PNG too: the PNG module is fetched once the page asks for it, when its
+// converters are ready, so that the first load stays light. The cache's
+// name changes with every build of the site.
 const kCache = 'velkaron-@VERSION@';
+// The install icons are kept when the browser first asks for them.
 const kFiles = [
   './', 'index.html', 'style.css', 'app.js', 'i18n.js', 'intake.js', 'list.js', 'options.js', 'pool.js',
   'preview.js', 'progress.js', 'protocol.js', 'worker.js', 'zip.js', 'velkaron.js',
-  'velkaron.wasm', 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png',
+  'velkaron.wasm', 'manifest.webmanifest', 'icon.svg',
 ];
+const kLater = ['velkaron-png.js', 'velkaron-png.wasm'];
+// The page's ask for them (kKeepPngModule in protocol.js).
+const kKeepPngModule = 'keep-png-module';
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles)).then(() => self.skipWaiting()));
@@ -17,9 +23,18 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
+self.addEventListener('message', (event) => {
+  if (event.data !== kKeepPngModule) return;
+  event.waitUntil(caches.open(kCache).then(async (cache) => {
+    for (const file of kLater) {
+      if (!(await cache.match(file))) await cache.add(file);
+    }
+  }).catch(() => {}));
+});
+
 // The cached copy first, the network only for what is not cached; what
-// comes from the network then is kept too (the PNG module, fetched the
-// first time PNG is chosen rather than with the page).
+// comes from the network then is kept too (the PNG module, when PNG is
+// chosen before it was kept).
 self.addEventListener('fetch', (event) => {
   const url = new URL(event.request.url);
   if (event.request.method !== 'GET' || url.origin !== self.location.origin) return;

@@ -6,8 +6,8 @@
 // brings the module down, never stops the files after it.
 import loadVelkaron from './velkaron.js';
 import {
-  crashedFailure, fatalMessage, kMessage, kReadFailed, kThumbSide, limits, readyMessage,
-  namedMessage, resultEntry, resultsMessage, setLimits,
+  crashedFailure, fatalMessage, kMessage, kReadFailed, kThumbSide, limits, namedMessage, notLoadedFailure,
+  readyMessage, resultEntry, resultsMessage, setLimits,
 } from './protocol.js';
 // Files are read in groups: one read of many small files costs the
 // browser far less than as many reads.
@@ -112,8 +112,14 @@ async function run(job, reading, options) {
     return { failure: kReadFailed };
   }
   const png = options.format === 'png';
+  let m;
   try {
-    return convertOne(png ? await loadPngCore() : await loadCore(), bytes, job.name, options);
+    m = png ? await loadPngCore() : await loadCore();
+  } catch (error) {
+    return { failure: notLoadedFailure(png ? 'velkaron-png.js' : 'velkaron.js', error) };
+  }
+  try {
+    return convertOne(m, bytes, job.name, options);
   } catch (error) {
     // The module aborted (out of memory, say): start a fresh one for the
     // next file.
@@ -254,4 +260,4 @@ loadCore().then((m) => {
   setTimeout(() => {
     for (let i = 0; i < 2; i += 1) m._velkaron_warm_up();
   });
-}, (error) => postMessage(fatalMessage(String(error))));
+}, (error) => postMessage(fatalMessage(String(error?.message || error))));

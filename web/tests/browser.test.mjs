@@ -50,13 +50,14 @@ after(async () => {
 
 const depthPaths = () => readdirSync(join(fx, 'depths')).sort().map((name) => join(fx, 'depths', name));
 
-// A fresh browser profile on the page, recording what must not happen.
-async function openSession(locale = 'en-US', extra = {}) {
+// A fresh browser profile on the page (at the tests' server unless another
+// is given), recording what must not happen.
+async function openSession(locale = 'en-US', extra = {}, at = origin) {
   const context = await browser.newContext({ locale, acceptDownloads: true, viewport: { width: 1200, height: 900 }, ...extra });
   const problems = [];
   context.on('request', (request) => {
     const url = request.url();
-    if (new URL(url).origin !== origin) problems.push(`request to ${url}`);
+    if (new URL(url).origin !== at) problems.push(`request to ${url}`);
   });
   const page = await context.newPage();
   page.on('console', (message) => {
@@ -67,7 +68,7 @@ async function openSession(locale = 'en-US', extra = {}) {
   // a key press may come after the chooser it waits for.
   const choosers = [];
   page.on('filechooser', (chooser) => choosers.push(chooser));
-  await page.goto(`${origin}/`);
+  await page.goto(`${at}/`);
   return { context, page, problems, choosers };
 }
 
@@ -154,14 +155,6 @@ test('BMP downloads equal velkaron-convert files for every depth, cut and frame'
 test('PNG downloads are RGB files like the converter\'s, from a module loaded only for PNG', async () => {
   const session = await openSession();
   const { page } = session;
-  // The page's first load: the PNG module is not among it, and it is small.
-  const loaded = await page.evaluate(() => performance.getEntriesByType('resource')
-    .map((entry) => ({ name: entry.name, size: entry.encodedBodySize })));
-  assert.equal(loaded.some(({ name }) => name.includes('velkaron-png')), false);
-  const weight = (await page.evaluate(() => performance.getEntriesByType('navigation')[0].encodedBodySize))
-    + loaded.reduce((sum, { size }) => sum + size, 0);
-  assert.ok(weight < 300 * 1024, `first load ${weight} bytes`);
-
   const file = join(fx, 'depths/depth8.BSV');
   const options = { screenOnly: true, frame: 'around', color: '#c02040', format: 'png' };
   await setOptions(page, options);
@@ -345,7 +338,8 @@ test('broken files show their reason and the batch goes on', async () => {
     'huge.pdb': 'Too large to be a capture (257 MB; captures are far smaller than 256 MB).',
     'notes.txt': 'only files ending in .pdb or .bsv',
     'not-capture.pdb': 'not a handheld screen capture',
-    'empty.bsv': 'not a handheld screen capture',
+    'empty.bsv': 'This file is empty.',
+    'empty.pdb': 'This file is empty.',
     'truncated.bsv': 'damaged and cannot be read. Details: tile 2: row data beyond the stream',
     'bad-tile.pdb': 'damaged and cannot be read. Details: tile 2 has no BH header',
   };
@@ -358,7 +352,7 @@ test('broken files show their reason and the batch goes on', async () => {
     assert.equal(await row(page, name).locator('button.download').count(), 0, name);
   }
   assert.equal(await row(page, 'depth16.pdb').getAttribute('data-state'), 'ready');
-  assert.match(await page.textContent('#status'), /1 ready, 6 failed/);
+  assert.match(await page.textContent('#status'), /1 ready, 7 failed/);
 
   await row(page, 'notes.txt').getByRole('button', { name: 'Remove notes.txt from the list' }).click();
   assert.equal(await page.locator('.capture').count(), files.length - 1);
@@ -402,17 +396,75 @@ test('Japanese texts for a Japanese browser, a switch to English, and remembered
   await closeSession(session);
 });
 
-test('after the first visit the page works offline', async () => {
-  const session = await openSession();
+// A server of the test's own, which it can take away.
+async function ownServer() {
+  const own = await startServer(site);
+  const served = [];
+  own.on('served', (path, bytes) => served.push({ path: path.endsWith('/') ? `${path}index.html` : path, bytes }));
+  const stop = () => {
+    own.close();
+    own.closeAllConnections();
+  };
+  return { at: `http://127.0.0.1:${own.address().port}`, served, stop };
+}
+
+const isPngModule = (path) => path.startsWith('/velkaron-png.');
+
+test('a fresh page loads under 200 KB, keeps the PNG module after, and then converts offline to BMP and PNG', async () => {
+  const { at, served, stop } = await ownServer();
+  const session = await openSession('en-US', {}, at);
   const { page, context } = session;
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  // Settled: the service worker in control, the PNG module kept.
+  const kept = () => page.evaluate(async () => navigator.serviceWorker.controller !== null
+    && Boolean(await caches.match('velkaron-png.js')) && Boolean(await caches.match('velkaron-png.wasm')));
+  while (!(await kept())) await new Promise((done) => setTimeout(done, 100));
+  // Each file counted once, whoever asked for it (the page, its workers,
+  // the service worker); the PNG module only after the BMP module's last
+  // fetch, when every worker is ready.
+  const files = new Map(served.map(({ path, bytes }) => [path, bytes]));
+  const weight = [...files].filter(([path]) => !isPngModule(path)).reduce((sum, [, bytes]) => sum + bytes, 0);
+  assert.ok(weight < 200 * 1024, `first load ${weight} bytes`);
+  const paths = served.map(({ path }) => path);
+  assert.ok(paths.findIndex(isPngModule) > paths.lastIndexOf('/velkaron.wasm'), paths.join(' '));
+
+  // No server and no network: the page, BMP and PNG all come from the
+  // service worker's cache.
+  stop();
   await context.setOffline(true);
   await page.reload();
   const file = join(samples, 'QVL0003.BSV');
   await page.setInputFiles('#files', [file]);
   await settled(page, 1);
-  const got = await downloadFrom(page, () => row(page, 'QVL0003.BSV').locator('button.download').click());
-  assert.ok(got.bytes.equals(converted([file]).get('QVL0003.BMP')));
+  const bmp = await downloadFrom(page, () => row(page, 'QVL0003.BSV').locator('button.download').click());
+  assert.ok(bmp.bytes.equals(converted([file]).get('QVL0003.BMP')));
+  await page.selectOption('#format', 'png');
+  await settled(page, 1);
+  const png = await downloadFrom(page, () => row(page, 'QVL0003.BSV').locator('button.download').click());
+  assert.equal(png.name, 'QVL0003.PNG');
+  assert.ok(pngRgb(png.bytes).rgb.equals(bmpRgb(bmp.bytes).rgb));
+  await closeSession(session);
+});
+
+test('a converter module that cannot be loaded says so in both languages, never that memory ran out', async () => {
+  const { at, stop } = await ownServer();
+  // Without the service worker, and the server gone once the page is
+  // ready: the PNG module cannot be fetched.
+  const session = await openSession('en-US', { serviceWorkers: 'block' }, at);
+  const { page } = session;
+  await page.setInputFiles('#files', [join(samples, 'QVL0003.BSV')]);
+  await settled(page, 1);
+  stop();
+  await page.selectOption('#format', 'png');
+  await settled(page, 1);
+  const state = () => row(page, 'QVL0003.BSV').locator('.state').textContent();
+  const english = await state();
+  assert.match(english, /^The converter could not be loaded, so this file was not converted\. Details: velkaron-png\.js could not be loaded: .+/);
+  await page.click('#language');
+  const japanese = await state();
+  assert.match(japanese, /^変換の仕組みを読み込めなかったため.+詳細: velkaron-png\.js を読み込めない: .+/);
+  for (const text of [english, japanese]) assert.doesNotMatch(text, /memory|メモリー/);
+  // The browser's own reports of the failed fetch are expected here.
+  session.problems = session.problems.filter((problem) => !/velkaron-png|Failed to load resource/.test(problem));
   await closeSession(session);
 });
 
@@ -481,6 +533,18 @@ test('on a phone the list comes into view, a tapped name opens its preview, and 
   }).map((button) => button.textContent));
   assert.deepEqual(outside, []);
   assert.equal(await page.$eval('#format option[value=bmp]', (option) => option.textContent), 'BMP（24 ビット）');
+  // A tapped failed row shows its reason where the user is, as a ready
+  // row's preview is shown.
+  await page.setInputFiles('#files', [join(fx, 'broken/empty.pdb')]);
+  await settled(page, 3);
+  await row(page, 'empty.pdb').locator('.name').tap();
+  await page.waitForFunction(() => document.getElementById('preview-dialog').open);
+  const reason = page.locator('#preview-dialog #preview-empty');
+  assert.equal(await reason.textContent(), 'このファイルは空です。');
+  const at = await reason.boundingBox();
+  assert.ok(at.y >= 0 && at.y + at.height <= 844, `the reason at ${at.y}`);
+  await page.keyboard.press('Escape');
+  assert.equal(await page.evaluate(() => document.activeElement.closest('.capture')?.dataset.name), 'empty.pdb');
   // A tapped name shows its preview where the user is; Escape closes it
   // and the name has the focus again.
   await row(page, 'QVL0001.PDB').locator('.name').tap();
@@ -552,6 +616,23 @@ test('the pickers open from the keyboard, one focus ring that can be seen, and a
   await page.selectOption('#frame', 'inside');
   assert.equal(await page.isDisabled('#frame-color'), false);
   await settled(page, 1);
+  // The box that cannot be chosen still shows its colour, a little dimmed:
+  // red stays red, and black does not fade to a grey.
+  const swatch = async () => {
+    const { width, height, rgb } = pngRgb(await page.locator('#frame-color').screenshot());
+    const at = (Math.floor(height / 2) * width + Math.floor(width / 2)) * 3;
+    return [...rgb.subarray(at, at + 3)];
+  };
+  await page.selectOption('#frame', 'none');
+  const [red, green, blue] = await swatch();
+  assert.ok(red > 200 && green < 120 && blue < 120, `disabled red shown as ${[red, green, blue]}`);
+  await page.selectOption('#frame', 'inside');
+  await page.fill('#frame-color', '#000000');
+  await page.locator('#frame-color').blur();
+  await page.selectOption('#frame', 'none');
+  assert.ok((await swatch()).every((value) => value < 100), `disabled black shown as ${await swatch()}`);
+  await page.selectOption('#frame', 'inside');
+  await settled(page, 1);
 
   // A 160 × 240 picture: "fit" takes the largest whole multiple that fits.
   await row(page, 'depth1.pdb').locator('.name').click();
@@ -565,6 +646,23 @@ test('the pickers open from the keyboard, one focus ring that can be seen, and a
   assert.equal((await shown()).width, 160);
   await page.check('input[name=zoom][value="2"]');
   assert.equal((await shown()).width, 320);
+
+  // At desktop widths "fit" shows a 320 × 480 or 480 × 320 capture at 1:1
+  // or a whole multiple of it.
+  await page.check('input[name=zoom][value="fit"]');
+  await page.setInputFiles('#files', [join(samples, 'QVL0001.PDB'), join(samples, 'QVL0005.PDB')]);
+  await settled(page, 3);
+  for (const viewport of [{ width: 1024, height: 768 }, { width: 1280, height: 900 }, { width: 1920, height: 1080 }]) {
+    await page.setViewportSize(viewport);
+    for (const [name, width] of [['QVL0001.PDB', 320], ['QVL0005.PDB', 480]]) {
+      await row(page, name).locator('.name').click();
+      // The caption is written once the picture is loaded and sized.
+      await page.waitForFunction((caption) => document.getElementById('preview-caption').textContent
+        .startsWith(caption), name.replace('.PDB', '.BMP,'));
+      const got = (await shown()).width;
+      assert.ok(got >= width && got % width === 0, `${name} at ${got} px in ${viewport.width} × ${viewport.height}`);
+    }
+  }
   await closeSession(session);
 });
 

@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
   Write("broken/notes.txt", Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
   Write("broken/not-capture.pdb", Bytes(4000, 0x5a));
   Write("broken/empty.bsv", Bytes{});
+  Write("broken/empty.pdb", Bytes{});
   const Bytes stream =
       Picture(160, 160, {.bits_per_pixel = 16, .tile_width = 80, .tile_height = 80}, "CUT");
   Write("broken/truncated.bsv", Bytes(stream.begin(), stream.begin() + 20000));
