@@ -35,7 +35,7 @@ for (const [path, size] of [...loaded].sort()) {
   console.log(`  ${path.padEnd(22)} ${String(size).padStart(8)} bytes`);
   total += size;
 }
-console.log(`page weight: ${total} bytes = ${(total / 1024).toFixed(1)} KiB (goal: under 300 KB)`);
+console.log(`page weight: ${total} bytes = ${(total / 1024).toFixed(1)} KiB (goal: under 200 KB)`);
 await context.close();
 
 // The page's long tasks, kept from its start: taken() hands over those
