@@ -36,6 +36,24 @@ list.addEventListener('click', (event) => {
   else if (button.classList.contains('download') && row.state === 'ready') save(row);
 });
 
+// Rows are kept in groups of kGroupRows, each an item of the list holding
+// a list of its rows, and each rendered only near the view (its
+// content-visibility is auto): the browser then keeps track of a hundred
+// groups each frame rather than of ten thousand rows.
+const kGroupRows = 100;
+
+function groupForNewRow() {
+  const last = list.lastElementChild;
+  if (last && last.firstElementChild.childElementCount < kGroupRows) return last;
+  const group = document.createElement('li');
+  group.className = 'group';
+  group.append(document.createElement('ul'));
+  list.append(group);
+  return group;
+}
+
+const groupOf = (li) => li.parentElement.parentElement;
+
 export function addRow({ file, folder }) {
   const row = { id: nextId++, file, folder, name: file.name, state: 'pending', selected: false };
   rows.set(row.id, row);
@@ -52,7 +70,7 @@ export function addRow({ file, folder }) {
   }
   name.append(row.name);
   row.li = li;
-  list.append(li);
+  groupForNewRow().firstElementChild.append(li);
   renderRow(row);
   return row;
 }
@@ -102,16 +120,19 @@ export function renderRows() {
   for (const row of rows.values()) renderRow(row);
 }
 
-// A thumbnail is drawn when its row comes near the view: drawing a
-// thousand canvases would cost the page a second. The browser says when it
-// starts and stops rendering a row (rows' content-visibility is auto);
-// watching thousands of rows with an observer of our own would cost each
-// frame as much again.
+// A thumbnail is drawn when its row's group comes near the view: drawing
+// a thousand canvases would cost the page a second. The browser says when
+// it starts and stops rendering a group; watching thousands of rows with
+// an observer of our own would cost each frame as much again.
 list.addEventListener('contentvisibilityautostatechange', (event) => {
-  const row = rows.get(Number(event.target.dataset?.id));
-  if (!row || event.target !== row.li) return;
-  row.rendered = !event.skipped;
-  if (row.rendered) drawWaitingThumb(row);
+  const group = event.target;
+  if (!group.classList.contains('group')) return;
+  group.rendered = !event.skipped;
+  if (!group.rendered) return;
+  for (const li of group.firstElementChild.children) {
+    const row = rows.get(Number(li.dataset.id));
+    if (row) drawWaitingThumb(row);
+  }
 }, { capture: true });
 
 function drawWaitingThumb(row) {
@@ -187,7 +208,7 @@ export function showOutcome(row, outcome) {
     row.packed = outcome.packed;
     row.outName = outcome.outName;
     row.thumb = outcome.thumb;
-    if (row.rendered) drawWaitingThumb(row);
+    if (groupOf(row.li).rendered) drawWaitingThumb(row);
   }
   renderRow(row);
 }
@@ -203,9 +224,12 @@ export function markPending(row) {
 export function removeRow(id) {
   const row = rows.get(id);
   if (!row) return;
-  const next = row.li.nextElementSibling || row.li.previousElementSibling;
+  const group = groupOf(row.li);
+  const next = row.li.nextElementSibling || group.nextElementSibling?.querySelector('.capture')
+    || row.li.previousElementSibling || group.previousElementSibling?.querySelector('.capture:last-child');
   clearOutput(row);
   row.li.remove();
+  if (!group.firstElementChild.firstElementChild) group.remove();
   rows.delete(id);
   if (next) next.querySelector('.name').focus();
   else list.focus();
