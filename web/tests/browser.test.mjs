@@ -417,7 +417,10 @@ test('a fresh page loads under 200 KB, keeps the PNG module after, and then conv
   // Settled: the service worker in control, the PNG module kept.
   const kept = () => page.evaluate(async () => navigator.serviceWorker.controller !== null
     && Boolean(await caches.match('velkaron-png.js')) && Boolean(await caches.match('velkaron-png.wasm')));
-  while (!(await kept())) await new Promise((done) => setTimeout(done, 100));
+  for (let waited = 0; !(await kept()); waited += 100) {
+    assert.ok(waited < 30000, 'the PNG module was not kept');
+    await new Promise((done) => setTimeout(done, 100));
+  }
   // Each file counted once, whoever asked for it (the page, its workers,
   // the service worker); the PNG module only after the BMP module's last
   // fetch, when every worker is ready.

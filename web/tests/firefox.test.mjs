@@ -10,7 +10,7 @@ import { basename, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import puppeteer from 'puppeteer-core';
 import { startServer } from '../serve.mjs';
-import { converted, makeFixtures, samplePaths, site, unzipped } from './helpers.mjs';
+import { bmpRgb, converted, makeFixtures, pngRgb, samplePaths, site, unzipped } from './helpers.mjs';
 
 const firefoxPath = process.env.VELKARON_FIREFOX || '/usr/bin/firefox-esr';
 
@@ -122,10 +122,17 @@ test('Firefox: the ZIP names captures as one converter run does, and holds its b
   await closeSession(session);
 });
 
-test('Firefox: after the first visit the page works offline', async () => {
+test('Firefox: after the first visit the page works offline, to BMP and PNG', async () => {
   const session = await openSession();
   const { page, server } = session;
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
+  // The PNG module is kept once the page is ready.
+  const kept = () => page.evaluate(async () => Boolean(await caches.match('velkaron-png.wasm'))
+    && Boolean(await caches.match('velkaron-png.js')));
+  for (let waited = 0; !(await kept()); waited += 100) {
+    assert.ok(waited < 30000, 'the PNG module was not kept');
+    await new Promise((done) => setTimeout(done, 100));
+  }
   // The server goes away: nothing but the browser's cache is left.
   server.closeAllConnections();
   server.close();
@@ -134,6 +141,12 @@ test('Firefox: after the first visit the page works offline', async () => {
   await add(page, [file]);
   const got = await downloadFrom(page, () => page.click(rowButton(basename(file), 'download')));
   assert.ok(got.bytes.equals(converted([file]).get(got.name)), got.name);
+  await page.select('#format', 'png');
+  await page.waitForFunction(() => !document.querySelector('.capture[data-state=pending]')
+    && document.querySelector('.capture button.download'), { timeout: 30000 });
+  const png = await downloadFrom(page, () => page.click(rowButton(basename(file), 'download')));
+  assert.match(png.name, /\.PNG$/);
+  assert.ok(pngRgb(png.bytes).rgb.equals(bmpRgb(got.bytes).rgb));
   await closeSession(session);
 });
 
