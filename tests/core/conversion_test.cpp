@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
+#include <thread>
 
 #include "capture_builder.h"
 #include "core/capture/capture_file.h"
@@ -289,6 +291,45 @@ TEST(Conversion, ACaptureNamedLikeItsOutputIsNeverWrittenOver) {
     EXPECT_EQ(fixtures::ReadBytes(dir / "shot (2).BMP"), expected);
     EXPECT_FALSE(fs::exists(dir / "shot.BMP"));
   }
+}
+
+// Runs that keep existing files, at once in one folder, each get names of
+// their own: nothing is written over.
+TEST(Conversion, RunsKeepingExistingFilesAtOnceLoseNothing) {
+  constexpr int kRuns = 8, kCaptures = 25;
+  TempFolder dir;
+  std::vector<Bytes> expected;
+  for (int r = 0; r < kRuns; ++r) {
+    Bitmap card = fixtures::TestCard(16, 16);
+    card.SetPixel(0, 0, {static_cast<std::uint8_t>(r), 0, 0});
+    const Bytes stream = fixtures::EncodePicture(card, {.tile_width = 16, .tile_height = 16});
+    fs::create_directory(dir.path() / ("in" + std::to_string(r)));
+    fixtures::WriteBytes(dir / ("in" + std::to_string(r) + "/shot.bsv"), stream);
+    expected.push_back(ConvertCaptureBytes(stream, "shot.bsv", {}).file);
+  }
+  TempFolder out;
+  std::vector<std::thread> runs;
+  for (int r = 0; r < kRuns; ++r) {
+    runs.emplace_back([&, r] {
+      ConversionRun run(out.path().string(), {}, false, ExistingFiles::kKeep);
+      for (int i = 0; i < kCaptures; ++i) {
+        const FileConversion file = run.Convert(dir / ("in" + std::to_string(r) + "/shot.bsv"));
+        if (!file.status || fixtures::ReadBytes(file.target) != expected[r]) {
+          ADD_FAILURE() << "run " << r << ": " << file.target << " " << file.status.reason();
+        }
+      }
+    });
+  }
+  for (std::thread& run : runs) run.join();
+  std::multiset<Bytes> written;
+  for (const auto& entry : fs::directory_iterator(out.path())) {
+    written.insert(fixtures::ReadBytes(entry.path().string()));
+  }
+  std::multiset<Bytes> wanted;
+  for (const Bytes& file : expected) {
+    for (int i = 0; i < kCaptures; ++i) wanted.insert(file);
+  }
+  EXPECT_TRUE(written == wanted) << written.size() << " files";
 }
 
 }  // namespace
