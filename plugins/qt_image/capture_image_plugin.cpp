@@ -7,6 +7,7 @@
 #include <QImageIOHandler>
 #include <QImageIOPlugin>
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -46,9 +47,16 @@ class CaptureHandler : public QImageIOHandler {
   }
 
   bool read(QImage* image) override {
+    // The whole file, read in pieces: a sequential device tells no size.
     QByteArray file;
     try {
-      file = device()->read(kMaxFileBytes + 1);
+      if (device()->size() > 0)
+        file.reserve(static_cast<int>(std::min(device()->size(), kMaxFileBytes)));
+      while (file.size() <= kMaxFileBytes) {
+        const QByteArray piece = device()->read(65536);
+        if (piece.isEmpty()) break;
+        file += piece;
+      }
     } catch (const std::bad_alloc&) {
       return Refuse(velkaron::Status::Fail(velkaron::Problem::kOutOfMemory, {.name = "file"}));
     }
