@@ -3,12 +3,17 @@
 # several records each) against cp of the 1,000 BMP files it wrote into a
 # fresh folder, in one script run; also the converter's peak memory.
 #   bench/convert_1000.sh [COUNT]
+# VELKARON_BUILD names a build folder (absolute) whose programs are taken as
+# they are; the test run runs this way, briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 count=${1:-1000}
-build=build/bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKARON_WINDOW=OFF >/dev/null
-cmake --build "$build" --target velkaron-convert velkaron-make-bench-captures >/dev/null
+build=${VELKARON_BUILD:-}
+if [ -z "$build" ]; then
+  build=build/bench
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKARON_WINDOW=OFF >/dev/null
+  cmake --build "$build" --target velkaron-convert velkaron-make-bench-captures >/dev/null
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -40,6 +40,7 @@ class QuietUi : public UiServices {
   std::optional<std::string> SavePicture(const SavePictureRequest&) override {
     return std::nullopt;
   }
+  std::vector<std::string> OpenFiles(const OpenFilesRequest&) override { return {}; }
   std::optional<Rgb> ChooseColour(Rgb) override { return std::nullopt; }
   void ShowError(const std::string&, const std::string&) override {}
   int beeps = 0;

@@ -3,13 +3,21 @@
 # converted to BMP bytes in memory, in one script run, by the native core
 # and by the site's module in Node.js. Best of three runs each.
 #   bench/web_vs_native.sh [COUNT]
+# VELKARON_BUILD names a build folder (absolute) whose programs and site
+# (web/site) are taken as they are; the test run runs this way, briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 count=${1:-1000}
-build=build/bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKARON_WINDOW=OFF >/dev/null
-cmake --build "$build" -j 2 --target velkaron-convert-memory velkaron-make-bench-captures >/dev/null
-script/web --build-only >/dev/null
+build=${VELKARON_BUILD:-}
+site=build/web/site
+if [ -n "$build" ]; then
+  site=$build/web/site
+else
+  build=build/bench
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKARON_WINDOW=OFF >/dev/null
+  cmake --build "$build" -j 2 --target velkaron-convert-memory velkaron-make-bench-captures >/dev/null
+  script/web --build-only >/dev/null
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -23,7 +31,7 @@ native_run() { "$build/bench/velkaron-convert-memory" "$work"/*.PDB | cut -d' ' 
 keep=glibc.malloc.mmap_threshold=4194304:glibc.malloc.trim_threshold=67108864
 native=$(for _ in 1 2 3; do native_run; done | best)
 native_kept=$(for _ in 1 2 3; do GLIBC_TUNABLES=$keep native_run; done | best)
-wasm_runs=$(for _ in 1 2 3; do node bench/convert_memory_wasm.mjs build/web/site "$work"/*.PDB; done)
+wasm_runs=$(for _ in 1 2 3; do node bench/convert_memory_wasm.mjs "$site" "$work"/*.PDB; done)
 wasm=$(cut -d' ' -f3 <<<"$wasm_runs" | best)
 wasm_core=$(cut -d' ' -f4 <<<"$wasm_runs" | best)
 printf 'captures:                 %d (320 x 480, 16 bit) to BMP bytes in memory, best of 3\n' "$count"
