@@ -22,12 +22,18 @@ void RunProgram(velkaron::VelkaronApplication& app, velkaron::UiServices& ui,
   const std::string executable = velkaron::ExecutablePath();
   // Beside the program when its folder can be written, else in the user's
   // folders: decided once, here.
-  const velkaron::SettingsPlace place = velkaron::ChooseSettingsPlace(
-      velkaron::GatherSettingsPlaceFacts(velkaron::AppFolderOf(executable), VELKARON_INSTALL_MARK));
-  // A window that keeps the same settings runs on this display: it takes
-  // the files, and this start ends, so that one window alone writes them.
-  const QString one_window_name = velkaron::OneWindowName(place.settings_file);
-  if (velkaron::HandFilesToRunningWindow(one_window_name, opened_files)) return;
+  const velkaron::SettingsPlaceFacts facts =
+      velkaron::GatherSettingsPlaceFacts(velkaron::AppFolderOf(executable), VELKARON_INSTALL_MARK);
+  const velkaron::SettingsPlace place = velkaron::ChooseSettingsPlace(facts);
+  // One window per settings file: a start that finds it running hands it
+  // the files and ends, so that one window alone writes the settings.
+  velkaron::OneWindowService one_window;
+  const velkaron::OneWindowAddress address =
+      velkaron::OneWindowAddressOf(place.settings_file, facts.home);
+  if (velkaron::ClaimOneWindow(address, opened_files, one_window) ==
+      velkaron::OneWindowRole::kHandedOver) {
+    return;
+  }
   velkaron::MainForm main_form({
       .ctrl_held_at_start = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier),
       .system_japanese = QLocale::system().language() == QLocale::Japanese,
@@ -37,11 +43,11 @@ void RunProgram(velkaron::VelkaronApplication& app, velkaron::UiServices& ui,
       .settings_file = place.settings_file,
       .default_output_folder = place.default_output_folder,
   });
-  // Later starts hand their files to this window.
-  velkaron::OneWindowServer one_window(
-      one_window_name, [&](std::vector<std::string> files) { main_form.TakeHandedFiles(files); });
+  one_window.SetTake([&](std::vector<std::string> files) { main_form.TakeHandedFiles(files); });
   main_form.show();
   app.exec();
+  // A start from now on opens a window of its own, while this one ends.
+  velkaron::ReleaseOneWindow(address);
 }
 
 }  // namespace

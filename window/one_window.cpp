@@ -1,96 +1,145 @@
 #include "window/one_window.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
-#include <QLocalSocket>
-#include <QVariant>
-#include <QtEndian>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <filesystem>
 #include <system_error>
 
+#include "core/settings/settings_place.h"
 #include "core/system/file_uri.h"
 
 namespace velkaron {
 namespace {
 
-constexpr int kWaitMs = 3000;
-constexpr char kTaken[] = "taken\n";
+constexpr int kWaitMs = 10000;
+constexpr char kInterface[] = "org.freedesktop.Application";
 
-// A message is the files as a text/uri-list (a name's bytes survive it
-// whatever they are), after its length in four bytes.
-// A name relative to this start's folder is made whole first: the window
-// runs in a folder of its own.
-QByteArray FilesMessage(const std::vector<std::string>& files) {
+// The file's path with links, "." and ".." resolved as far as it exists.
+std::string Canonical(const std::string& file) {
+  std::error_code error;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(file, error);
+  if (error) return std::filesystem::path(file).lexically_normal().native();
+  return canonical.native();
+}
+
+// The bus is used only where its address is known: never one started for
+// this program alone (libdbus would launch one for an X display).
+bool SessionBusKnown() {
+  if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
+  // The user bus of a login session, where libdbus looks without an address.
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  struct stat bus = {};
+  return !runtime.isEmpty() && ::lstat((runtime + "/bus").constData(), &bus) == 0 &&
+         S_ISSOCK(bus.st_mode) && bus.st_uid == ::getuid();
+}
+
+// Files as file URIs; a name relative to this start's folder is made whole
+// first, since the window runs in a folder of its own. Every byte that is
+// not plain ASCII is escaped, so any name survives the bus's UTF-8 strings.
+QStringList FileUris(const std::vector<std::string>& files) {
   std::error_code error;
   const std::string here = std::filesystem::current_path(error).native();
-  std::string list;
+  QStringList uris;
   for (const std::string& file : files) {
     const bool whole = file.starts_with('/') || here.empty();
-    list += FileUriOfLocalPath(whole ? file : here + "/" + file) + "\r\n";
+    uris << QString::fromStdString(FileUriOfLocalPath(whole ? file : here + "/" + file));
   }
-  QByteArray message(4, '\0');
-  qToBigEndian<quint32>(static_cast<quint32>(list.size()), message.data());
-  return message + QByteArray::fromStdString(list);
+  return uris;
 }
 
 }  // namespace
 
-QString OneWindowName(const std::string& settings_file) {
-  // Displays differ in their name; a socket name holds no '/' or ':'. A
-  // copy of the program kept in a folder of its own has settings of its
-  // own, and a window of its own.
-  QString display = qEnvironmentVariable("WAYLAND_DISPLAY", qEnvironmentVariable("DISPLAY"));
-  display.replace('/', '_').replace(':', '_');
-  const QByteArray place =
-      QCryptographicHash::hash(QByteArray::fromStdString(settings_file), QCryptographicHash::Sha1)
-          .toHex()
-          .left(12);
-  return QString("velkaron-%1-%2-%3").arg(::getuid()).arg(display, QString::fromLatin1(place));
+OneWindowAddress OneWindowAddressOf(const std::string& settings_file, const std::string& home) {
+  const std::string file = Canonical(settings_file);
+  const std::string usual =
+      home.empty()
+          ? std::string()
+          : Canonical(ChooseSettingsPlace({.home = home, .installed = true}).settings_file);
+  QString service = kApplicationId;
+  if (file != usual) {
+    // Another settings file: a name of its own, made from its path.
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray::fromStdString(file), QCryptographicHash::Sha256);
+    service += ".S" + QString::fromLatin1(digest.toHex().left(32));
+  }
+  return {service, "/" + QString(service).replace('.', '/')};
 }
 
-bool HandFilesToRunningWindow(const QString& name, const std::vector<std::string>& files) {
-  QLocalSocket socket;
-  socket.connectToServer(name);
-  if (!socket.waitForConnected(kWaitMs)) return false;
-  socket.write(FilesMessage(files));
-  if (!socket.waitForBytesWritten(kWaitMs)) return false;
-  QByteArray answer;
-  while (answer.size() < static_cast<int>(sizeof kTaken - 1) && socket.waitForReadyRead(kWaitMs)) {
-    answer += socket.readAll();
-  }
-  return answer.startsWith(kTaken);
+void OneWindowService::SetTake(std::function<void(std::vector<std::string>)> take) {
+  take_ = std::move(take);
+  for (std::vector<std::string>& files : waiting_) take_(std::move(files));
+  waiting_.clear();
 }
 
-OneWindowServer::OneWindowServer(const QString& name,
-                                 std::function<void(std::vector<std::string>)> take)
-    : take_(std::move(take)) {
-  server_.setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server_.listen(name)) {
-    // Nobody answered on it (HandFilesToRunningWindow came first), so it is
-    // what a crashed program left.
-    QLocalServer::removeServer(name);
-    server_.listen(name);
+void OneWindowService::Activate(const QVariantMap&) {
+  Take({});
+}
+
+void OneWindowService::Open(const QStringList& uris, const QVariantMap&) {
+  std::vector<std::string> files;
+  for (const QString& uri : uris) {
+    if (auto path = LocalPathOfFileUri(uri.toStdString())) files.push_back(std::move(*path));
   }
-  connect(&server_, &QLocalServer::newConnection, this, [this] {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-      connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Answer(socket); });
-      connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+  Take(std::move(files));
+}
+
+void OneWindowService::ActivateAction(const QString&, const QVariantList&, const QVariantMap&) {
+  Take({});
+}
+
+void OneWindowService::Take(std::vector<std::string> files) {
+  // The caller has its answer first: taking the files may open a message.
+  QMetaObject::invokeMethod(
+      this,
+      [this, files = std::move(files)]() mutable {
+        if (take_) {
+          take_(std::move(files));
+        } else {
+          waiting_.push_back(std::move(files));
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+OneWindowRole ClaimOneWindow(const OneWindowAddress& address, const std::vector<std::string>& files,
+                             OneWindowService& service) {
+  if (!SessionBusKnown()) return OneWindowRole::kAlone;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return OneWindowRole::kAlone;
+  // The object is there before the name, so no call finds the name alone.
+  if (!bus.registerObject(address.path, &service, QDBusConnection::ExportAllSlots)) {
+    return OneWindowRole::kAlone;
+  }
+  // Twice: a window that ends between the two steps frees the name.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (bus.registerService(address.service)) return OneWindowRole::kWindow;
+    QDBusMessage call = QDBusMessage::createMethodCall(address.service, address.path, kInterface,
+                                                       files.empty() ? "Activate" : "Open");
+    if (!files.empty()) call << FileUris(files);
+    call << QVariantMap();
+    call.setAutoStartService(false);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kWaitMs);
+    if (reply.type() == QDBusMessage::ReplyMessage) {
+      bus.unregisterObject(address.path);
+      return OneWindowRole::kHandedOver;
     }
-  });
+    if (reply.errorName() != "org.freedesktop.DBus.Error.ServiceUnknown" &&
+        reply.errorName() != "org.freedesktop.DBus.Error.NameHasNoOwner") {
+      break;
+    }
+  }
+  bus.unregisterObject(address.path);
+  return OneWindowRole::kAlone;
 }
 
-void OneWindowServer::Answer(QLocalSocket* socket) {
-  // What has come so far waits on the socket until the whole message is in.
-  const QByteArray received = socket->property("received").toByteArray() + socket->readAll();
-  socket->setProperty("received", received);
-  if (received.size() < 4) return;
-  const quint32 length = qFromBigEndian<quint32>(received.constData());
-  if (static_cast<quint32>(received.size()) < 4 + length) return;
-  const QByteArray list = received.mid(4, static_cast<qsizetype>(length));
-  socket->write(kTaken);
-  socket->flush();
-  take_(LocalPathsOfUriList(std::string_view(list.constData(), list.size())));
+void ReleaseOneWindow(const OneWindowAddress& address) {
+  if (!SessionBusKnown()) return;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (bus.isConnected()) bus.unregisterService(address.service);
 }
 
 }  // namespace velkaron

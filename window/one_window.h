@@ -1,36 +1,66 @@
 #pragma once
 
-#include <QLocalServer>
+#include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace velkaron {
 
-// One window per user and display. A start that finds a window running
-// hands it the files named on its command line and ends; the window takes
-// them as if named at its own start.
+// One window per settings file. A start that finds the window of its
+// settings file running hands it the files named on its command line and
+// ends; the window takes them as if named at its own start. The window is
+// found on the user's own session bus, which no other user can reach;
+// without one, every start opens a window of its own.
 
-// The name every start of this user on this display that keeps its
-// settings in settings_file looks for.
-QString OneWindowName(const std::string& settings_file);
+// The application id: the name of the installed program's window for the
+// user's usual settings file, as its desktop entry is named.
+inline constexpr char kApplicationId[] = "org.velkaron.Velkaron";
 
-// Hands files to the window that runs under name; true when it took them.
-// A socket left by a program that ended without closing it takes nothing.
-bool HandFilesToRunningWindow(const QString& name, const std::vector<std::string>& files);
+// The bus name and object path of the window that keeps settings_file.
+// The file is taken by its canonical path, however the start spelled it.
+struct OneWindowAddress {
+  QString service;
+  QString path;
+};
+OneWindowAddress OneWindowAddressOf(const std::string& settings_file, const std::string& home);
 
-// Listens as the one window: each later start's files go to take. A socket
-// left behind by a program that crashed is taken over.
-class OneWindowServer : public QObject {
+// The window's side on the bus: org.freedesktop.Application, as desktops
+// call it. Files that come before take is given wait for it.
+class OneWindowService : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+
  public:
-  OneWindowServer(const QString& name, std::function<void(std::vector<std::string>)> take);
+  void SetTake(std::function<void(std::vector<std::string>)> take);
+
+ public slots:
+  void Activate(const QVariantMap& platform_data);
+  void Open(const QStringList& uris, const QVariantMap& platform_data);
+  void ActivateAction(const QString& action_name, const QVariantList& parameter,
+                      const QVariantMap& platform_data);
 
  private:
-  void Answer(class QLocalSocket* socket);
+  void Take(std::vector<std::string> files);
 
-  QLocalServer server_;
   std::function<void(std::vector<std::string>)> take_;
+  std::vector<std::vector<std::string>> waiting_;
 };
+
+enum class OneWindowRole {
+  kWindow,      // this start is the window; later starts reach service
+  kHandedOver,  // the window running took the files; this start ends
+  kAlone,       // no bus, or the window did not answer: a window of its own
+};
+
+// Becomes the window at address, or hands files to the window that is.
+OneWindowRole ClaimOneWindow(const OneWindowAddress& address, const std::vector<std::string>& files,
+                             OneWindowService& service);
+
+// Gives the name up as the window ends.
+void ReleaseOneWindow(const OneWindowAddress& address);
 
 }  // namespace velkaron

@@ -5,14 +5,18 @@
 # all writes into the user's pictures folder, the settings are kept in the
 # user's configuration folder and come back on the next start, and nothing
 # is written beside the program. A second start hands its files to the
-# window that is open and ends, also after a window was killed.
+# window that is open and ends, also after a window was killed, and also
+# when it names the configuration folder in another spelling: the window is
+# the one of the settings file, found on the session bus (one of the test's
+# own) under the application's id.
 # Usage: installed_program_test.sh BUILD_DIR SAMPLES_DIR
 set -euo pipefail
 build=$1
 samples=$2
 
 if [ -z "${INSTALLED_TEST_INSIDE:-}" ]; then
-  INSTALLED_TEST_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
+  INSTALLED_TEST_INSIDE=1 exec dbus-run-session -- \
+    xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
 fi
 
 work=$(mktemp -d)
@@ -102,11 +106,15 @@ end_program
 # hands them to the open window and ends; the window lists them.
 rm -f "$HOME/Bilder/"*
 start_program
-(cd "$work/b" && timeout 20 "$bin/velkaron" shot.pdb) || fail "the second start did not end"
+dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+  org.freedesktop.DBus.NameHasOwner string:org.velkaron.Velkaron | grep -q 'boolean true' ||
+  fail "the window does not own the application's id"
+(cd "$work/b" && XDG_CONFIG_HOME=$HOME/.config/./ timeout 20 "$bin/velkaron" shot.pdb) ||
+  fail "the second start did not end"
 [ "$(xdotool search --onlyvisible --name '^Velkaron$' | wc -l)" -eq 1 ] || fail "a second window"
 save_all_into "$HOME/Bilder" 1
 [ "$(stat -c %s "$HOME/Bilder/shot.BMP")" -eq $((54 + 320 * 480 * 3)) ] || fail "handed shot.pdb"
-# A window killed leaves its socket; the next window takes it over.
+# A window killed leaves nothing in the way of the next one.
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null || true
 pid=""

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# One window per settings file, found on the user's own session bus (a bus
+# of the test's own): a second start hands its files to the window and ends,
+# however it spells the display; a killed window leaves nothing in the way
+# of the next; another local user can neither take the window's name nor
+# reach it; without a bus every start opens its own window and nothing is
+# left in /tmp. The part with the other user needs root (to become it) and
+# is skipped otherwise.
+# Usage: one_window_test.sh PROGRAM SAMPLES_DIR
+set -euo pipefail
+program=$1
+samples=$2
+
+if [ -z "${ONE_WINDOW_INSIDE:-}" ]; then
+  ONE_WINDOW_INSIDE=1 exec dbus-run-session -- \
+    xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+# shellcheck source=find_window.sh
+. "$(dirname "$0")/find_window.sh"
+
+# A program in a folder of its own keeps its settings beside it; they name
+# the save folder.
+mkdir -p "$work/app" "$work/out"
+cp "$program" "$work/app/velkaron"
+printf '[Save]\nOutputFolder=%s\n' "$work/out" >"$work/app/Velkaron.ini"
+settings=$(realpath -m "$work/app/Velkaron.ini")
+name=org.velkaron.Velkaron.S$(printf '%s' "$settings" | sha256sum | cut -c1-32)
+other_uid=64123
+
+windows() { xdotool search --onlyvisible --name '^Velkaron$' 2>/dev/null | wc -l; }
+start_window() {
+  "$work/app/velkaron" &
+  pids+=($!)
+  find_window
+}
+owned() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" | grep -q 'boolean true'
+}
+# A later start with a capture: it ends at once with status 0.
+hand_over() {
+  local status=0
+  (cd "$samples" && timeout 20 env "$@" "$work/app/velkaron" QVL0002.PDB) || status=$?
+  [ "$status" -eq 0 ] || fail "the start with $* did not hand its file over (status $status)"
+  [ "$(windows)" -eq 1 ] || fail "the start with $* opened a second window"
+}
+# Presses "All are saved by BMP" until the handed capture is saved, then
+# dismisses the report.
+expect_saved() {
+  local report
+  for _ in $(seq 1 40); do
+    xdotool mousemove --window "$window" 434 485 click 1
+    sleep 0.5
+    [ -f "$work/out/QVL0002.BMP" ] && break
+  done
+  [ -f "$work/out/QVL0002.BMP" ] || fail "the window did not list the handed capture"
+  rm "$work/out/QVL0002.BMP"
+  for _ in $(seq 1 50); do
+    report=$(xdotool search --onlyvisible --name '^報告$' 2>/dev/null | head -n 1 || true)
+    [ -n "$report" ] && break
+    sleep 0.1
+  done
+  [ -n "$report" ] || fail "no report after save all"
+  xdotool windowfocus --sync "$report" key Return
+  for _ in $(seq 1 50); do
+    xdotool search --onlyvisible --name '^報告$' >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the report stayed open"
+}
+# The other user tries to take every name a start of ours would use.
+squat() {
+  local n
+  for n in "$name" org.velkaron.Velkaron; do
+    if setpriv --reuid=$other_uid --regid=$other_uid --clear-groups \
+      dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.RequestName "string:$n" uint32:4 >/dev/null 2>&1; then
+      fail "user $other_uid took $n on our bus"
+    fi
+  done
+}
+
+as_root=0
+[ "$(id -u)" -eq 0 ] && as_root=1
+[ "$as_root" -eq 1 ] && squat
+
+# The window: its name is taken by it; we can call it, the other user still
+# cannot take the name nor call it.
+start_window
+owned "$name" || fail "the window does not own $name"
+activate=(gdbus call --session --dest "$name" --object-path "/${name//.//}"
+  --method org.freedesktop.Application.Activate '{}')
+"${activate[@]}" >/dev/null || fail "the window does not answer Activate"
+if [ "$as_root" -eq 1 ]; then
+  squat
+  setpriv --reuid=$other_uid --regid=$other_uid --clear-groups "${activate[@]}" >/dev/null 2>&1 &&
+    fail "user $other_uid reached the window"
+fi
+
+# Two spellings of the display: one window.
+hand_over DISPLAY="$DISPLAY"
+expect_saved
+hand_over DISPLAY="$DISPLAY.0"
+expect_saved
+
+# A killed window: the next start becomes the window, and the one after
+# hands over to it.
+kill -KILL "${pids[0]}"
+wait "${pids[0]}" 2>/dev/null || true
+for _ in $(seq 1 50); do
+  [ "$(windows)" -eq 0 ] && break
+  sleep 0.1
+done
+start_window
+owned "$name" || fail "the next window does not own $name"
+hand_over DISPLAY="$DISPLAY"
+expect_saved
+kill -TERM "${pids[1]}"
+wait "${pids[1]}" || fail "the window ended with an error"
+
+# No bus: each start is a window of its own, and nothing lands in /tmp.
+touch "$work/before"
+for _ in 1 2; do
+  env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR "$work/app/velkaron" &
+  pids+=($!)
+done
+for _ in $(seq 1 150); do
+  [ "$(windows)" -eq 2 ] && break
+  sleep 0.1
+done
+[ "$(windows)" -eq 2 ] || fail "without a bus, two starts did not give two windows"
+[ -z "$(find /tmp -maxdepth 1 -name '*velkaron*' -newer "$work/before")" ] ||
+  fail "something was left in /tmp"
+
+if [ "$as_root" -eq 0 ]; then
+  echo "not root: the other user's part was skipped"
+  exit 77
+fi
+echo "one window per settings file; user $other_uid could not take or reach it"
