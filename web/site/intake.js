@@ -33,6 +33,41 @@ const found = (file, path) => ({ file, top: topOf(path), folder: folderWithin(pa
 const pauseForPage = () => (globalThis.scheduler?.yield ? globalThis.scheduler.yield()
   : new Promise((resolve) => setTimeout(resolve)));
 
+// Sorts items by compare a few milliseconds at a time, pausing for the page
+// between: the collator takes a while over ten thousand names. A merge
+// sort, so equal items keep their order.
+const kSortMs = 15;
+
+async function sortInSlices(items, compare) {
+  let until = performance.now() + kSortMs;
+  const now = async () => {
+    if (performance.now() < until) return;
+    await pauseForPage();
+    until = performance.now() + kSortMs;
+  };
+  let runs = [];
+  for (let at = 0; at < items.length; at += 256) {
+    runs.push(items.slice(at, at + 256).sort(compare));
+    await now();
+  }
+  while (runs.length > 1) {
+    const merged = [];
+    for (let i = 0; i < runs.length; i += 2) {
+      const [a, b = []] = [runs[i], runs[i + 1]];
+      const out = [];
+      let x = 0;
+      let y = 0;
+      while (x < a.length || y < b.length) {
+        out.push(y >= b.length || (x < a.length && compare(a[x], b[y]) <= 0) ? a[x++] : b[y++]);
+        if (out.length % 256 === 0) await now();
+      }
+      merged.push(out);
+    }
+    runs = merged;
+  }
+  return runs[0] || [];
+}
+
 // add(items, more): { file, top, folder } to list, in order; top is the
 // chosen or dropped folder the file was found in and folder where it lies
 // within it ("" both for a file taken by itself); more is true for the
@@ -81,9 +116,8 @@ async function fromInput(input, fromFolder) {
   // A chosen folder's captures are listed by their paths, as a dropped
   // one's, and taken a share at a time.
   const mine = removals;
-  const captures = files.filter((file) => kCaptureName.test(file.name))
-    .map((file) => ({ file, path: file.webkitRelativePath }))
-    .sort((a, b) => byName.compare(a.path, b.path));
+  const captures = await sortInSlices(files.filter((file) => kCaptureName.test(file.name))
+    .map((file) => ({ file, path: file.webkitRelativePath })), (a, b) => byName.compare(a.path, b.path));
   for (let at = 0; at < captures.length;) {
     if (at > 0) await pauseForPage();
     if (removals !== mine) break;
@@ -108,9 +142,11 @@ async function captureEntries(directory) {
     // Keep what was read.
   }
   const found = [];
-  for (const entry of entries.sort((a, b) => byName.compare(a.name, b.name))) {
+  const named = await sortInSlices(entries.map((entry) => ({ entry, name: entry.name })),
+    (a, b) => byName.compare(a.name, b.name));
+  for (const { entry, name } of named) {
     if (entry.isDirectory) found.push(...(await captureEntries(entry)));
-    else if (entry.isFile && kCaptureName.test(entry.name)) found.push(entry);
+    else if (entry.isFile && kCaptureName.test(name)) found.push(entry);
   }
   return found;
 }

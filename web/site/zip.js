@@ -91,16 +91,18 @@ async function writeSlices(files, sizeOf, put, addPart, pause) {
 // on.
 export async function zipBlob(entries, { now = new Date(), pause = pauseForPage } = {}) {
   const { time, day } = dosTime(now);
-  const files = entries.map(({ name, packed }) => {
+  const files = [];
+  for (const { name, packed } of entries) {
     const stored = Boolean(packed.bytes);
-    return {
+    files.push({
       name: encoder.encode(name),
       data: stored ? packed.bytes : packed.deflated,
       method: stored ? kStored : kDeflated,
       crc: packed.crc,
       size: stored ? packed.bytes.length : packed.size,
-    };
-  });
+    });
+    if (files.length % kSliceRecords === 0) await pause();
+  }
   const count = files.length;
   let directoryOffset = 0;
   let directorySize = 0;
