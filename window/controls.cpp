@@ -1,10 +1,14 @@
 #include "window/controls.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <cmath>
 
 namespace velkaron {
 
@@ -45,7 +49,10 @@ void PictureBox::paintEvent(QPaintEvent*) {
   const QImage image = upside_down.mirrored(false, true);
   const PixelSize shown = FitIntoBox({picture.Width(), picture.Height()}, {width(), height()});
   QPainter painter(this);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  // A picture shown at its own size keeps its pixels sharp at any display
+  // scale; only a shrunk one is smoothed.
+  const bool shrunk = shown.width < picture.Width() || shown.height < picture.Height();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, shrunk);
   painter.drawImage(QRect(0, 0, shown.width, shown.height), image);
 }
 
@@ -75,6 +82,28 @@ void ShapeBox::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(Qt::black, 0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(0, 0, width() - 1, height() - 1));
+  }
+  if (hasFocus()) {
+    // A ring of the highlight colour with a light line inside it, seen
+    // whatever the brush's colour.
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.setPen(QPen(palette().color(QPalette::HighlightedText), 1));
+    painter.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+  }
+}
+
+void ShapeBox::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      event->accept();
+      emit MouseUp();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
   }
 }
 
@@ -142,9 +171,12 @@ void ClickListBox::SetItemIndex(int index) {
   }
 }
 
-void ClickListBox::AddItem(const QString& text) {
+void ClickListBox::AddItem(const QString& text, const QString& full_path) {
   ProgramChange change(*this);
-  addItem(text);
+  auto* item = new QListWidgetItem(text);
+  item->setToolTip(full_path);
+  item->setData(Qt::AccessibleDescriptionRole, full_path);
+  addItem(item);
 }
 
 void ClickListBox::DeleteItem(int index) {
@@ -220,6 +252,77 @@ std::vector<std::string> ItemTexts(const QComboBox& combo) {
   std::vector<std::string> items;
   for (int i = 0; i < combo.count(); ++i) items.push_back(FolderItemAt(combo, i));
   return items;
+}
+
+namespace {
+
+// What a screen reader is told of a shadow label: nothing, and that it is
+// not to be seen.
+class ShadowAccessible : public QAccessibleWidget {
+ public:
+  explicit ShadowAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) {}
+  QString text(QAccessible::Text) const override { return {}; }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.invisible = true;
+    return state;
+  }
+};
+
+QAccessibleInterface* ShadowAccessibleFactory(const QString& class_name, QObject* object) {
+  if (class_name == QLatin1String(ShadowLabel::staticMetaObject.className()) &&
+      object->isWidgetType()) {
+    return new ShadowAccessible(static_cast<QWidget*>(object));
+  }
+  return nullptr;
+}
+
+class EnterPresses : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!button || !button->isEnabled()) return false;
+    button->animateClick();
+    return true;
+  }
+};
+
+// Relative luminance of an sRGB colour.
+double Luminance(const QColor& colour) {
+  const auto linear = [](double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+         0.0722 * linear(colour.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+void HideShadowLabelsFromScreenReaders() {
+  static const bool installed = (QAccessible::installFactory(ShadowAccessibleFactory), true);
+  (void)installed;
+}
+
+void PressOnEnter(QAbstractButton* button) {
+  button->installEventFilter(new EnterPresses(button));
+}
+
+QColor ReadableLinkColour(const QPalette& palette) {
+  const QColor blue(0, 0, 255);
+  if (Contrast(blue, palette.color(QPalette::Active, QPalette::Window)) >= 4.5) return blue;
+  return palette.color(QPalette::Active, QPalette::Link);
 }
 
 }  // namespace velkaron

@@ -32,8 +32,9 @@ class PictureBox : public QWidget {
 };
 
 // A rectangle drawn with a one-pixel pen and filled with a brush; either may
-// be clear. Reports the release of a mouse button pressed on it and every
-// change of its brush colour.
+// be clear. Reports the release of a mouse button pressed on it (or, when
+// it takes focus, Space or Enter pressed on it) and every change of its
+// brush colour.
 class ShapeBox : public QWidget {
   Q_OBJECT
 
@@ -52,6 +53,7 @@ class ShapeBox : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QColor brush_colour_ = Qt::white;
@@ -81,6 +83,25 @@ class CaptionLabel : public QLabel {
   Sizing sizing_;
 };
 
+// A copy of a label drawn behind it as its edge: seen, but not read out a
+// second time by a screen reader.
+class ShadowLabel : public CaptionLabel {
+  Q_OBJECT
+
+ public:
+  using CaptionLabel::CaptionLabel;
+};
+
+// Makes screen readers pass over every ShadowLabel; once per program.
+void HideShadowLabelsFromScreenReaders();
+
+// Enter and Return press the button while it has focus, as Space does.
+void PressOnEnter(QAbstractButton* button);
+
+// The table's link blue, unless it is unreadable on the palette's window
+// colour (contrast below 4.5:1): then the palette's link colour.
+QColor ReadableLinkColour(const QPalette& palette);
+
 // A single-selection list whose Click reports selections made by the user
 // with the mouse or the keyboard, also a click on the entry already
 // selected. The program's own changes go through the methods below and
@@ -94,7 +115,8 @@ class ClickListBox : public QListWidget {
   // The selected row, or -1.
   int ItemIndex() const;
   void SetItemIndex(int index);
-  void AddItem(const QString& text);
+  // An entry shown as text, with its full path as tooltip and description.
+  void AddItem(const QString& text, const QString& full_path);
   void DeleteItem(int index);
   void ClearItems();
 

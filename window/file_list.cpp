@@ -11,7 +11,7 @@ namespace velkaron {
 
 void MainForm::AddListEntry(const std::string& path, const std::string& display_text) {
   state_.file_paths.push_back(path);
-  FileListBox->AddItem(QString::fromStdString(display_text));
+  FileListBox->AddItem(QString::fromStdString(display_text), QString::fromStdString(path));
   UpdateActions();
 }
 

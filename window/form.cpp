@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 
 #include "core/settings/settings_file.h"
@@ -23,7 +24,6 @@ namespace velkaron {
 namespace {
 
 const QColor kPurple(128, 0, 128);
-const QColor kBlue(0, 0, 255);
 
 template <typename Control>
 Control* Place(Control* control, const char* name, int left, int top, int width, int height) {
@@ -48,9 +48,22 @@ void SetTextColour(QWidget* control, QPalette::ColorRole role, const QColor& col
 QToolButton* SpeedButton(QWidget* parent, const char* name, int left, int top, int width,
                          int height) {
   auto* button = Place(new QToolButton(parent), name, left, top, width, height);
-  button->setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab and pressed with Space or Enter; a click leaves the
+  // focus where it was.
+  button->setFocusPolicy(Qt::TabFocus);
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  PressOnEnter(button);
   return button;
+}
+
+// Link blue while enabled (the palette's link colour where blue cannot be
+// read); a disabled one greys out like any other button.
+void SetLinkColour(QToolButton* button, const QPalette& window_palette) {
+  const QColor link = ReadableLinkColour(window_palette);
+  QPalette palette = button->palette();
+  palette.setColor(QPalette::Active, QPalette::ButtonText, link);
+  palette.setColor(QPalette::Inactive, QPalette::ButtonText, link);
+  button->setPalette(palette);
 }
 
 // A flat, link-like speed button in small blue letters.
@@ -60,11 +73,7 @@ QToolButton* LinkButton(QWidget* parent, const char* name, int left, int top, in
   button->setAutoRaise(true);
   button->setCursor(Qt::PointingHandCursor);
   SetFontPixelSize(button, 11);
-  // Blue while enabled; a disabled one greys out like any other button.
-  QPalette palette = button->palette();
-  palette.setColor(QPalette::Active, QPalette::ButtonText, kBlue);
-  palette.setColor(QPalette::Inactive, QPalette::ButtonText, kBlue);
-  button->setPalette(palette);
+  SetLinkColour(button, parent->palette());
   return button;
 }
 
@@ -109,6 +118,7 @@ MainForm::~MainForm() {
 
 void MainForm::BuildControls() {
   using Sizing = CaptionLabel::Sizing;
+  HideShadowLabelsFromScreenReaders();
   setObjectName("Form1");
   setWindowTitle(QText(texts::kApplicationTitle));
   setFixedSize(700, 524);
@@ -138,7 +148,8 @@ void MainForm::BuildControls() {
   OutputFolderBtn->setText("...");
   // The white copy of each hint lies one pixel right and below the purple
   // one and is drawn first, so the purple text gets a white edge.
-  LcJpMemo2Label = Label(this, "LcJpMemo2Label", Sizing::kFitText, 3, 503, 619, 13);
+  LcJpMemo2Label =
+      Place(new ShadowLabel(this, Sizing::kFitText), "LcJpMemo2Label", 3, 503, 619, 13);
   LcJpMemo1Label = Label(this, "LcJpMemo1Label", Sizing::kFitText, 2, 502, 619, 13);
   for (auto [label, colour] :
        {std::pair{LcJpMemo2Label, QColor(Qt::white)}, std::pair{LcJpMemo1Label, kPurple}}) {
@@ -157,7 +168,7 @@ void MainForm::BuildControls() {
   AddCollectListBtn = LinkButton(this, "AddCollectListBtn", 473, 212, 98, 19);
   CollectBtn = SpeedButton(this, "CollectBtn", 405, 256, 231, 22);
   DeleteCollectListBtn = LinkButton(this, "DeleteCollectListBtn", 572, 212, 119, 19);
-  LcEnMemo2Label = Label(this, "LcEnMemo2Label", Sizing::kFixed, 20, 497, 523, 33);
+  LcEnMemo2Label = Place(new ShadowLabel(this, Sizing::kFixed), "LcEnMemo2Label", 20, 497, 523, 33);
   LcEnMemo1Label = Label(this, "LcEnMemo1Label", Sizing::kFixed, 19, 496, 523, 33);
   for (auto [label, colour] :
        {std::pair{LcEnMemo2Label, QColor(Qt::white)}, std::pair{LcEnMemo1Label, kPurple}}) {
@@ -185,6 +196,7 @@ void MainForm::BuildControls() {
   FrameColorShape = Place(new ShapeBox(OptionGroup), "FrameColorShape", 167, 10, 15, 15);
   FrameColorShape->SetBrushColour(Qt::black);
   FrameColorShape->SetPenClear(true);
+  FrameColorShape->setFocusPolicy(Qt::StrongFocus);
   SaveOnFrameCB = CheckBox(OptionGroup, "SaveOnFrameCB", 4, 10, 97, 17);
   FrameWithinCB = CheckBox(OptionGroup, "FrameWithinCB", 103, 9, 56, 17);
   SaveOnScrOnlyCB = CheckBox(OptionGroup, "SaveOnScrOnlyCB", 4, 26, 139, 17);
@@ -195,9 +207,23 @@ void MainForm::BuildControls() {
   AddFilesAction = new QAction(this);
   AddFilesAction->setObjectName("AddFilesAction");
   AddFilesAction->setShortcut(QKeySequence::Open);
+  AddFilesAction->setShortcutVisibleInContextMenu(true);
   addAction(AddFilesAction);
   FileListBox->addAction(AddFilesAction);
   FileListBox->setContextMenuPolicy(Qt::ActionsContextMenu);
+  // Shortcuts press their buttons (a disabled one stays unpressed); Delete
+  // clears the chosen entry only where it deletes nothing else, in the list.
+  button_shortcuts_ = {
+      {SaveOneBtn, QKeySequence(QKeySequence::Save), this},
+      {SaveAllBtn, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this},
+      {OneClearBtn, QKeySequence(QKeySequence::Delete), FileListBox},
+  };
+  for (const ButtonShortcut& shortcut : button_shortcuts_) {
+    auto* keys = new QShortcut(shortcut.key, shortcut.where, nullptr, nullptr,
+                               shortcut.where == this ? Qt::WindowShortcut : Qt::WidgetShortcut);
+    connect(keys, &QShortcut::activated, shortcut.button, &QAbstractButton::animateClick);
+  }
+  PressOnEnter(ExitBtn);
 
   SavePictureDialog.default_extension = "bmp";
   SavePictureDialog.filter = texts::kSaveDialogFilter;
@@ -222,9 +248,16 @@ void MainForm::UpdateActions() {
 }
 
 void MainForm::SetTabOrder() {
-  QWidget* const order[] = {FileListBox,      ExitBtn,       OutputFolderEdit, SaveAfterClearCB,
-                            SaveOnFrameCB,    FrameWithinCB, SaveOnScrOnlyCB,  CollectFolderCombo,
-                            SaveAfterDeleteCB};
+  // As the form reads: the list and its buttons, the collection folders,
+  // the save folder, the options, the save buttons and their boxes, then
+  // Exit and About.
+  QWidget* const order[] = {FileListBox,       ListClearBtn,         OneClearBtn,
+                            AddCollectListBtn, DeleteCollectListBtn, CollectFolderCombo,
+                            CollectBtn,        OutputFolderEdit,     OutputFolderBtn,
+                            SaveOnFrameCB,     FrameWithinCB,        FrameColorShape,
+                            SaveOnScrOnlyCB,   SaveOneBtn,           SaveAllBtn,
+                            SaveAfterClearCB,  SaveAfterDeleteCB,    ExitBtn,
+                            AboutBtn};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
@@ -282,6 +315,16 @@ void MainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   QWidget::closeEvent(event);
+}
+
+void MainForm::changeEvent(QEvent* event) {
+  // A theme of other colours may make the links' blue unreadable, or
+  // readable again.
+  if (event->type() == QEvent::PaletteChange) {
+    for (QToolButton* link : {AddCollectListBtn, DeleteCollectListBtn})
+      SetLinkColour(link, palette());
+  }
+  QWidget::changeEvent(event);
 }
 
 void MainForm::ExitBtnClick() {

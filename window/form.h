@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QWidget>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/types/bitmap.h"
 #include "window/ui_services.h"
 
+class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -143,6 +145,7 @@ class MainForm : public QWidget {
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   friend class MainFormTest;
@@ -189,6 +192,14 @@ class MainForm : public QWidget {
   void SaveSettings();
 
   FormState state_;
+
+  // The buttons pressed by a key, and where the key works.
+  struct ButtonShortcut {
+    QAbstractButton* button;
+    QKeySequence key;
+    QWidget* where;
+  };
+  std::vector<ButtonShortcut> button_shortcuts_;
 
   // Facts of the run, fixed at start.
   bool ctrl_held_at_start_ = false;

@@ -53,8 +53,9 @@ void RunProgram(velkaron::VelkaronApplication& app, velkaron::UiServices& ui,
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Positions and sizes are in pixels, whatever the display's scale.
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  // Positions, sizes and fonts are in Qt's device-independent pixels: the
+  // form's own pixels at 96 dpi, and the whole form scaled as one on a
+  // display of a larger scale.
   velkaron::VelkaronApplication app(argc, argv);
   Q_INIT_RESOURCE(velkaron);
   // What Qt leaves of the command line are files to list, taken as the

@@ -45,6 +45,15 @@ inline constexpr UiText kClearAfterSaveCheck{"保存したらクリアー", "Cle
 inline constexpr UiText kDeleteAfterSaveCheck{"保存後にPDBを削除", "Delete 'PDB', whe saving."};
 inline constexpr UiText kExitButton{"終了", "Exit"};
 
+// Names screen readers give the controls that show no caption of their own.
+inline constexpr UiText kFileListName{"ファイルリスト", "File list"};
+inline constexpr UiText kPreviewName{"プレビュー", "Preview"};
+inline constexpr UiText kSaveFolderName{"カレントセーブフォルダー", "Current save folder"};
+inline constexpr UiText kChooseSaveFolderName{"保存フォルダーを選択", "Choose save folder"};
+inline constexpr UiText kCollectFolderName{"ワンタッチ収集フォルダー", "One-touch collect folder"};
+inline constexpr UiText kOptionsName{"オプション", "Options"};
+inline constexpr UiText kFrameColourName{"枠の色", "Frame colour"};
+
 // Adding files through a file dialog (Ctrl+O, and the file list's menu).
 inline constexpr UiText kAddFilesCommand{"ファイルを追加…", "Add files…"};
 inline constexpr UiText kAddFilesTitle{"ファイルを追加", "Add files"};

@@ -1,8 +1,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <utility>
 
 #include "window/controls.h"
 #include "window/form.h"
@@ -36,6 +40,16 @@ void MainForm::SetLanguageCaptions(bool japanese) {
       {ExitBtn, texts::kExitButton},
   };
   AddFilesAction->setText(QText(texts::kAddFilesCommand.In(japanese)));
+  const std::pair<QWidget*, UiText> names[] = {
+      {FileListBox, texts::kFileListName},
+      {PreviewImage, texts::kPreviewName},
+      {OutputFolderEdit, texts::kSaveFolderName},
+      {OutputFolderBtn, texts::kChooseSaveFolderName},
+      {CollectFolderCombo, texts::kCollectFolderName},
+      {OptionGroup, texts::kOptionsName},
+      {FrameColorShape, texts::kFrameColourName},
+  };
+  for (const auto& [control, name] : names) control->setAccessibleName(QText(name.In(japanese)));
   for (const Caption& caption : captions) {
     const QString text = QText(caption.text.In(japanese));
     if (auto* label = qobject_cast<CaptionLabel*>(caption.control)) {
@@ -43,6 +57,11 @@ void MainForm::SetLanguageCaptions(bool japanese) {
     } else if (auto* button = qobject_cast<QAbstractButton*>(caption.control)) {
       button->setText(text);
     }
+  }
+  // The shortcuts are told in the tooltips of their buttons.
+  for (const ButtonShortcut& shortcut : button_shortcuts_) {
+    shortcut.button->setToolTip(QString("%1 (%2)").arg(
+        shortcut.button->text(), shortcut.key.toString(QKeySequence::NativeText)));
   }
 }
 

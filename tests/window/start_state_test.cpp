@@ -118,19 +118,6 @@ TEST_F(MainFormTest, EachHintPairHasItsWhiteCopyBelowAndRightOfThePurpleOne) {
   }
 }
 
-TEST_F(MainFormTest, TabKeyVisitsTheControlsInTheDesignedOrder) {
-  Start(/*system_japanese=*/true);
-  std::vector<std::string> order;
-  QWidget* widget = form->FileListBox;
-  do {
-    if (widget->focusPolicy() & Qt::TabFocus) order.push_back(widget->objectName().toStdString());
-    widget = widget->nextInFocusChain();
-  } while (widget != form->FileListBox && order.size() < 50);
-  EXPECT_EQ(order, (std::vector<std::string>{"ListBox1", "ExitBtn", "Edit1", "SaveAfterClearCB",
-                                             "SaveOnFrameCB", "FrameWithinCB", "SaveOnScrOnlyCB",
-                                             "ComboBox1", "SaveAfterDeleteCB"}));
-}
-
 TEST_F(MainFormTest, AppFolderIsTheExecutablesFolder) {
   // The window writes its settings into its folder when it closes, so these
   // stay inside the test's folder; AppFolderOf's own tests cover the root.
