@@ -5,7 +5,9 @@
 #define GDK_PIXBUF_ENABLE_BACKEND
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gmodule.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -15,12 +17,17 @@
 #include "core/capture/capture_file.h"
 #include "core/export/conversion.h"
 #include "core/types/status.h"
+#include "plugins/rgb_rows.h"
 
 namespace {
 
 // More bytes than any capture needs: twice the largest stream a picture can
 // have, so a database's headers and records fit beside it.
 constexpr std::uint64_t kMaxFileBytes = 2 * velkaron::kMaxStreamBytes;
+
+// What an incremental load sets aside at first: a 320 x 480 16-bit capture
+// with its database around it.
+constexpr std::size_t kFirstRoom = 512 * 1024;
 
 GdkPixbufError PixbufErrorOf(velkaron::FailureKind kind) {
   switch (kind) {
@@ -54,25 +61,19 @@ GdkPixbuf* PixbufOf(const velkaron::Bitmap& picture, GError** error) {
                         "the picture has no pixels");
     return nullptr;
   }
-  GdkPixbuf* pixbuf =
-      gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, picture.Width(), picture.Height());
-  if (!pixbuf) {
+  // Rows padded to four bytes, as gdk_pixbuf_new lays them out; every byte
+  // is written below, so the memory is not cleared first.
+  const int rowstride = (3 * picture.Width() + 3) / 4 * 4;
+  auto* pixels = static_cast<guchar*>(g_try_malloc_n(picture.Height(), rowstride));
+  if (!pixels) {
     g_set_error_literal(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY,
                         "not enough memory for the picture");
     return nullptr;
   }
-  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-  const int rowstride = gdk_pixbuf_get_rowstride(pixbuf);
-  for (std::int32_t y = 0; y < picture.Height(); ++y) {
-    const std::uint8_t* from = picture.ScanLine(y);
-    guchar* to = pixels + static_cast<std::ptrdiff_t>(y) * rowstride;
-    for (std::int32_t x = 0; x < picture.Width(); ++x, from += 3, to += 3) {
-      to[0] = from[2];
-      to[1] = from[1];
-      to[2] = from[0];
-    }
-  }
-  return pixbuf;
+  velkaron::plugins::CopyRgbRows(picture, pixels, rowstride);
+  return gdk_pixbuf_new_from_data(
+      pixels, GDK_COLORSPACE_RGB, FALSE, 8, picture.Width(), picture.Height(), rowstride,
+      [](guchar* data, gpointer) { g_free(data); }, nullptr);
 }
 
 // Decodes a whole capture file's bytes; its kind is told by its content.
@@ -88,6 +89,11 @@ GdkPixbuf* DecodeCapture(std::span<const std::uint8_t> bytes, GError** error) {
 GdkPixbuf* LoadFile(FILE* file, GError** error) {
   std::vector<std::uint8_t> bytes;
   try {
+    struct stat facts {};
+    if (fstat(fileno(file), &facts) == 0 && S_ISREG(facts.st_mode)) {
+      bytes.reserve(static_cast<std::size_t>(
+          std::min<std::uint64_t>(static_cast<std::uint64_t>(facts.st_size), kMaxFileBytes)));
+    }
     std::uint8_t chunk[65536];
     while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, file)) {
       if (bytes.size() + got > kMaxFileBytes) {
@@ -134,6 +140,9 @@ gboolean LoadIncrement(gpointer context, const guchar* buf, guint size, GError**
       load->gathered = TooLarge(load->bytes.size() + size);
     } else {
       try {
+        // Room for a handheld's screen at once: most captures fit and are
+        // never moved while they arrive.
+        if (load->bytes.empty()) load->bytes.reserve(std::max<std::size_t>(size, kFirstRoom));
         load->bytes.insert(load->bytes.end(), buf, buf + size);
       } catch (const std::bad_alloc&) {
         load->gathered = velkaron::Status::Fail(velkaron::Problem::kOutOfMemory, {.name = "file"});

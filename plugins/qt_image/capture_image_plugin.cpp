@@ -16,6 +16,7 @@
 
 #include "core/capture/capture_file.h"
 #include "core/export/conversion.h"
+#include "plugins/rgb_rows.h"
 
 namespace {
 
@@ -78,16 +79,7 @@ class CaptureHandler : public QImageIOHandler {
       qWarning("velkaron: not enough memory for the picture");
       return false;
     }
-    // The bitmap's rows are bottom-up BGR.
-    for (std::int32_t y = 0; y < picture.Height(); ++y) {
-      const std::uint8_t* from = picture.ScanLine(y);
-      uchar* to = result.scanLine(y);
-      for (std::int32_t x = 0; x < picture.Width(); ++x, from += 3, to += 3) {
-        to[0] = from[2];
-        to[1] = from[1];
-        to[2] = from[0];
-      }
-    }
+    velkaron::plugins::CopyRgbRows(picture, result.bits(), result.bytesPerLine());
     *image = std::move(result);
     return true;
   }

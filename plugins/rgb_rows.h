@@ -1,0 +1,66 @@
+#pragma once
+
+// The core's bitmap keeps bottom-up BGR rows; GdkPixbuf and QImage want
+// top-down RGB rows. This is most of a plugin's own work on a picture, so
+// x86 processors with SSSE3 swap four pixels a step.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/types/bitmap.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#define VELKARON_RGB_ROWS_SSSE3 1
+#endif
+
+namespace velkaron::plugins {
+
+namespace detail {
+
+inline void SwapPixels(const std::uint8_t* from, std::uint8_t* to, std::int32_t begin,
+                       std::int32_t end) {
+  for (std::int32_t x = begin; x < end; ++x) {
+    to[3 * x] = from[3 * x + 2];
+    to[3 * x + 1] = from[3 * x + 1];
+    to[3 * x + 2] = from[3 * x];
+  }
+}
+
+#ifdef VELKARON_RGB_ROWS_SSSE3
+// Sixteen bytes in and out a step, of which the first twelve are four whole
+// pixels; the four after them are written again by the next step. The last
+// steps stop two pixels early so that no read or write passes the row.
+__attribute__((target("ssse3"))) inline void SwapRowSsse3(const std::uint8_t* from,
+                                                          std::uint8_t* to, std::int32_t width) {
+  const __m128i swap = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15);
+  std::int32_t x = 0;
+  for (; x + 6 <= width; x += 4) {
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 3 * x), _mm_shuffle_epi8(pixels, swap));
+  }
+  SwapPixels(from, to, x, width);
+}
+#endif
+
+}  // namespace detail
+
+// Writes picture's rows top-down as RGB into pixels, rowstride bytes apart.
+inline void CopyRgbRows(const Bitmap& picture, std::uint8_t* pixels, std::ptrdiff_t rowstride) {
+#ifdef VELKARON_RGB_ROWS_SSSE3
+  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+#endif
+  for (std::int32_t y = 0; y < picture.Height(); ++y) {
+    const std::uint8_t* from = picture.ScanLine(y);
+    std::uint8_t* to = pixels + y * rowstride;
+#ifdef VELKARON_RGB_ROWS_SSSE3
+    if (ssse3) {
+      detail::SwapRowSsse3(from, to, picture.Width());
+      continue;
+    }
+#endif
+    detail::SwapPixels(from, to, 0, picture.Width());
+  }
+}
+
+}  // namespace velkaron::plugins
