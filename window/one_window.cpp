@@ -30,11 +30,15 @@ std::string Canonical(const std::string& file) {
 // this program alone (libdbus would launch one for an X display).
 bool SessionBusKnown() {
   if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
-  // The user bus of a login session, where libdbus looks without an address.
+  // The user bus of a login session, where libdbus looks without an address:
+  // a socket of ours in a folder that is ours alone.
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  struct stat folder = {};
   struct stat bus = {};
-  return !runtime.isEmpty() && ::lstat((runtime + "/bus").constData(), &bus) == 0 &&
-         S_ISSOCK(bus.st_mode) && bus.st_uid == ::getuid();
+  return !runtime.isEmpty() && ::lstat(runtime.constData(), &folder) == 0 &&
+         S_ISDIR(folder.st_mode) && folder.st_uid == ::getuid() && (folder.st_mode & 077) == 0 &&
+         ::lstat((runtime + "/bus").constData(), &bus) == 0 && S_ISSOCK(bus.st_mode) &&
+         bus.st_uid == ::getuid();
 }
 
 // Files as file URIs; a name relative to this start's folder is made whole

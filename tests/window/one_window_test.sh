@@ -3,9 +3,10 @@
 # of the test's own): a second start hands its files to the window and ends,
 # however it spells the display; a killed window leaves nothing in the way
 # of the next; another local user can neither take the window's name nor
-# reach it; without a bus every start opens its own window and nothing is
-# left in /tmp. The part with the other user needs root (to become it) and
-# is skipped otherwise.
+# reach it; without a bus every start opens its own window and listens on
+# no named socket; the login session's bus in $XDG_RUNTIME_DIR is used only
+# when that folder is ours alone. The part with the other user needs root
+# (to become it) and is skipped otherwise.
 # Usage: one_window_test.sh PROGRAM SAMPLES_DIR
 set -euo pipefail
 program=$1
@@ -130,8 +131,8 @@ expect_saved
 kill -TERM "${pids[1]}"
 wait "${pids[1]}" || fail "the window ended with an error"
 
-# No bus: each start is a window of its own, and nothing lands in /tmp.
-touch "$work/before"
+# No bus: each start is a window of its own, and neither listens on a
+# named socket (in /tmp or anywhere else).
 for _ in 1 2; do
   env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR "$work/app/velkaron" &
   pids+=($!)
@@ -141,8 +142,50 @@ for _ in $(seq 1 150); do
   sleep 0.1
 done
 [ "$(windows)" -eq 2 ] || fail "without a bus, two starts did not give two windows"
-[ -z "$(find /tmp -maxdepth 1 -name '*velkaron*' -newer "$work/before")" ] ||
-  fail "something was left in /tmp"
+for p in "${pids[@]:2}"; do
+  for inode in $(find "/proc/$p/fd" -lname 'socket:*' -printf '%l\n' | tr -dc '0-9\n'); do
+    named=$(awk -v inode="$inode" '$7 == inode && $8 != "" { print $8 }' /proc/net/unix)
+    [ -z "$named" ] || fail "a start without a bus listens on $named"
+  done
+done
+
+for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
+wait 2>/dev/null || true
+pids=()
+
+# The login session's bus in $XDG_RUNTIME_DIR is found without an address,
+# but only in a runtime folder that is ours alone.
+runtime=$work/runtime
+mkdir -m 0700 "$runtime"
+bus_pid=$(dbus-daemon --session --address="unix:path=$runtime/bus" --fork --print-pid)
+pids+=("$bus_pid")
+for mode in 0700 0755; do
+  chmod "$mode" "$runtime"
+  env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$runtime" "$work/app/velkaron" &
+  pids+=($!)
+  find_window
+  status=0
+  env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$runtime" timeout 20 "$work/app/velkaron" &
+  second=$!
+  pids+=("$second")
+  if [ "$mode" = 0700 ]; then
+    wait "$second" || status=$?
+    [ "$status" -eq 0 ] && [ "$(windows)" -eq 1 ] ||
+      fail "the bus in the runtime folder was not used (status $status, $(windows) windows)"
+  else
+    for _ in $(seq 1 150); do
+      [ "$(windows)" -eq 2 ] && break
+      sleep 0.1
+    done
+    [ "$(windows)" -eq 2 ] || fail "a bus in a runtime folder open to others was used"
+  fi
+  for p in "${pids[@]:1}"; do kill -TERM "$p" 2>/dev/null || true; done
+  for _ in $(seq 1 50); do
+    [ "$(windows)" -eq 0 ] && break
+    sleep 0.1
+  done
+  pids=("$bus_pid")
+done
 
 if [ "$as_root" -eq 0 ]; then
   echo "not root: the other user's part was skipped"
