@@ -10,7 +10,9 @@ const byName = new Intl.Collator(undefined, { numeric: true });
 // browser's own process, from a tenth of a millisecond to several when the
 // machine is busy: a share is sized to take about kShareMs.
 const kShareMs = 30;
+const kLookUps = 100;
 let shareSize = 32;
+let take = () => {};
 
 function takeShare(items, more) {
   const start = performance.now();
@@ -19,7 +21,6 @@ function takeShare(items, more) {
   shareSize = Math.max(8, Math.min(400, Math.round(kShareMs / each)));
 }
 
-let take = () => {};
 // Counts the Remove alls: a folder still being listed stops at one.
 let removals = 0;
 
@@ -27,7 +28,7 @@ let removals = 0;
 // gives the folder "top" and, within it, "a/b"; a file at the top gives "".
 const topOf = (path) => path.split('/').filter(Boolean)[0];
 const folderWithin = (path) => path.split('/').filter(Boolean).slice(1, -1).join('/');
-const found = (file, path) => ({ file, top: topOf(path), folder: folderWithin(path) });
+const foundAt = (file, path) => ({ file, top: topOf(path), folder: folderWithin(path) });
 
 // Lets the page's other tasks run (input, drawing) before going on.
 const pauseForPage = () => (globalThis.scheduler?.yield ? globalThis.scheduler.yield()
@@ -122,7 +123,7 @@ async function fromInput(input, fromFolder) {
     if (at > 0) await pauseForPage();
     if (removals !== mine) break;
     const share = captures.slice(at, at + shareSize);
-    takeShare(share.map(({ file, path }) => found(file, path)), at > 0);
+    takeShare(share.map(({ file, path }) => foundAt(file, path)), at > 0);
     at += share.length;
   }
 }
@@ -163,12 +164,14 @@ async function dropped(dataTransfer) {
   const loose = taken.filter(({ entry, file }) => file && !(entry && entry.isDirectory)).map(({ file }) => alone(file));
   if (loose.length > 0) take(loose, false);
   const ask = (entry) => new Promise((resolve, reject) => entry.file(resolve, reject))
-    .then((file) => found(file, entry.fullPath), () => null);
+    .then((file) => foundAt(file, entry.fullPath), () => null);
   for (const folder of folders) {
     const entries = await captureEntries(folder);
-    // The browser looks up the next share while this one is listed.
+    // The browser looks up the next share while this one is listed; no
+    // more than kLookUps at a time, as each file it hands over is then
+    // registered by a call that waits for all it is still doing.
     const lookUp = (at) => {
-      const size = shareSize;
+      const size = Math.min(shareSize, kLookUps);
       return { size, files: Promise.all(entries.slice(at, at + size).map(ask)) };
     };
     let next = lookUp(0);
