@@ -9,6 +9,9 @@ foreach(var PAGE WASM SITE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "assemble_site.cmake needs -D${var}=...")
   endif()
+  # A relative path is taken from the current folder (the glob below would
+  # find no file under it, and every build would get the same version).
+  get_filename_component(${var} ${${var}} ABSOLUTE)
 endforeach()
 
 file(REMOVE_RECURSE ${SITE})

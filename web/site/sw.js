@@ -17,19 +17,28 @@ self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles)).then(() => self.skipWaiting()));
 });
 
+async function keepPngModule() {
+  const cache = await caches.open(kCache);
+  for (const file of kLater) {
+    if (!(await cache.match(file))) await cache.add(file);
+  }
+}
+
+// A new build replaces the old one's files; when the old one had kept the
+// PNG module, the new one keeps its own at once, so PNG stays offline
+// across the update.
 self.addEventListener('activate', (event) => {
-  event.waitUntil(caches.keys()
-    .then((names) => Promise.all(names.filter((name) => name !== kCache).map((name) => caches.delete(name))))
-    .then(() => self.clients.claim()));
+  event.waitUntil((async () => {
+    const old = (await caches.keys()).filter((name) => name !== kCache);
+    const kept = await Promise.all(old.map(async (name) => (await caches.open(name)).match(kLater[1])));
+    await Promise.all(old.map((name) => caches.delete(name)));
+    await self.clients.claim();
+    if (kept.some(Boolean)) await keepPngModule().catch(() => {});
+  })());
 });
 
 self.addEventListener('message', (event) => {
-  if (event.data !== kKeepPngModule) return;
-  event.waitUntil(caches.open(kCache).then(async (cache) => {
-    for (const file of kLater) {
-      if (!(await cache.match(file))) await cache.add(file);
-    }
-  }).catch(() => {}));
+  if (event.data === kKeepPngModule) event.waitUntil(keepPngModule().catch(() => {}));
 });
 
 // The cached copy first, the network only for what is not cached; what

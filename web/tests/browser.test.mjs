@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import {
-  copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, truncateSync, writeFileSync,
+  copyFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, truncateSync, writeFileSync,
 } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, extname, join } from 'node:path';
@@ -397,30 +397,46 @@ test('Japanese texts for a Japanese browser, a switch to English, and remembered
 });
 
 // A server of the test's own, which it can take away.
+// A server of the test's own, with a copy of the site, which it can take
+// away or update to a new build (one whose service worker's cache has
+// another name).
 async function ownServer() {
-  const own = await startServer(site);
+  const copy = mkdtempSync(join(work, 'site-'));
+  cpSync(site, copy, { recursive: true });
+  const own = await startServer(copy);
   const served = [];
   own.on('served', (path, bytes) => served.push({ path: path.endsWith('/') ? `${path}index.html` : path, bytes }));
   const stop = () => {
     own.close();
     own.closeAllConnections();
   };
-  return { at: `http://127.0.0.1:${own.address().port}`, served, stop };
+  const update = () => {
+    const worker = join(copy, 'sw.js');
+    writeFileSync(worker, readFileSync(worker, 'utf8').replace(/'velkaron-([0-9a-f]+)'/, "'velkaron-$1-next'"));
+  };
+  return { at: `http://127.0.0.1:${own.address().port}`, served, stop, update };
 }
 
 const isPngModule = (path) => path.startsWith('/velkaron-png.');
 
-test('a fresh page loads under 200 KB, keeps the PNG module after, and then converts offline to BMP and PNG', async () => {
-  const { at, served, stop } = await ownServer();
+test('a fresh page loads under 200 KB, keeps the PNG module after, also across an update, and then converts offline to BMP and PNG', async () => {
+  const { at, served, stop, update } = await ownServer();
   const session = await openSession('en-US', {}, at);
   const { page, context } = session;
-  // Settled: the service worker in control, the PNG module kept.
-  const kept = () => page.evaluate(async () => navigator.serviceWorker.controller !== null
-    && Boolean(await caches.match('velkaron-png.js')) && Boolean(await caches.match('velkaron-png.wasm')));
-  for (let waited = 0; !(await kept()); waited += 100) {
-    assert.ok(waited < 30000, 'the PNG module was not kept');
-    await new Promise((done) => setTimeout(done, 100));
-  }
+  // Settled: the PNG module kept in the one cache there is, the build's
+  // (the next build's when next).
+  const kept = async (next) => {
+    for (let waited = 0; ; waited += 100) {
+      const caches = await page.evaluate(async () => Promise.all((await window.caches.keys()).map(async (name) => {
+        const cache = await window.caches.open(name);
+        return { name, png: Boolean(await cache.match('velkaron-png.js') && await cache.match('velkaron-png.wasm')) };
+      })));
+      if (caches.length === 1 && caches[0].png && caches[0].name.endsWith('-next') === next) return;
+      assert.ok(waited < 30000, `the PNG module was not kept: ${JSON.stringify(caches)}`);
+      await new Promise((done) => setTimeout(done, 100));
+    }
+  };
+  await kept(false);
   // Each file counted once, whoever asked for it (the page, its workers,
   // the service worker); the PNG module only after the BMP module's last
   // fetch, when every worker is ready.
@@ -429,6 +445,11 @@ test('a fresh page loads under 200 KB, keeps the PNG module after, and then conv
   assert.ok(weight < 200 * 1024, `first load ${weight} bytes`);
   const paths = served.map(({ path }) => path);
   assert.ok(paths.findIndex(isPngModule) > paths.lastIndexOf('/velkaron.wasm'), paths.join(' '));
+
+  // A new build: its service worker keeps the PNG module as the old one had.
+  update();
+  await page.reload();
+  await kept(true);
 
   // No server and no network: the page, BMP and PNG all come from the
   // service worker's cache.
