@@ -4,8 +4,10 @@
 // top-down RGB rows. This is most of a plugin's own work on a picture, so
 // x86 processors with SSSE3 swap four pixels a step.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/types/bitmap.h"
 
@@ -20,10 +22,12 @@ namespace detail {
 
 inline void SwapPixels(const std::uint8_t* from, std::uint8_t* to, std::int32_t begin,
                        std::int32_t end) {
+  // A pixel is read whole before it is written, so from may be to.
   for (std::int32_t x = begin; x < end; ++x) {
+    const std::uint8_t blue = from[3 * x];
     to[3 * x] = from[3 * x + 2];
     to[3 * x + 1] = from[3 * x + 1];
-    to[3 * x + 2] = from[3 * x];
+    to[3 * x + 2] = blue;
   }
 }
 
@@ -60,6 +64,38 @@ inline void CopyRgbRows(const Bitmap& picture, std::uint8_t* pixels, std::ptrdif
     }
 #endif
     detail::SwapPixels(from, to, 0, picture.Width());
+  }
+}
+
+// Turns picture's own rows into top-down RGB rows in place: the first
+// Stride() * Height() bytes of its pixel block then hold what CopyRgbRows
+// would write at that rowstride. A caller that takes the pixel block this
+// way needs no second picture-sized buffer.
+inline void TurnRgbRowsInPlace(Bitmap& picture) {
+#ifdef VELKARON_RGB_ROWS_SSSE3
+  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+#endif
+  const auto swap_row = [&](const std::uint8_t* from, std::uint8_t* to) {
+#ifdef VELKARON_RGB_ROWS_SSSE3
+    // Each step reads its sixteen bytes before writing them, and leaves
+    // the four after its pixels as they were, so from may be to.
+    if (ssse3) return detail::SwapRowSsse3(from, to, picture.Width());
+#endif
+    detail::SwapPixels(from, to, 0, picture.Width());
+  };
+  // The memory order is bottom-up: row y's memory ends up holding row
+  // Height() - 1 - y. Rows trade places in pairs through one spare row.
+  std::vector<std::uint8_t> spare(picture.Stride());
+  for (std::int32_t low = 0, high = picture.Height() - 1; low <= high; ++low, --high) {
+    std::uint8_t* first = picture.ScanLine(high);  // lowest address
+    std::uint8_t* second = picture.ScanLine(low);
+    if (first == second) {
+      swap_row(first, first);
+      break;
+    }
+    std::copy_n(first, picture.Stride(), spare.data());
+    swap_row(second, first);
+    swap_row(spare.data(), second);
   }
 }
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <new>
-#include <span>
+#include <utility>
 #include <vector>
 
 #include "core/capture/capture_file.h"
@@ -26,8 +26,10 @@ namespace {
 constexpr std::uint64_t kMaxFileBytes = 2 * velkaron::kMaxStreamBytes;
 
 // What an incremental load sets aside at first: a 320 x 480 16-bit capture
-// with its database around it.
-constexpr std::size_t kFirstRoom = 512 * 1024;
+// (300 KiB of pixels) with its database around it. Much more than that only
+// swells the heap, which the allocator then hands back and faults in again
+// on every picture.
+constexpr std::size_t kFirstRoom = 320 * 1024;
 
 GdkPixbufError PixbufErrorOf(velkaron::FailureKind kind) {
   switch (kind) {
@@ -54,36 +56,42 @@ velkaron::Status TooLarge(std::uint64_t size) {
                                  .limit = static_cast<std::int64_t>(kMaxFileBytes)});
 }
 
-// The RGB pixbuf of a picture: the bitmap's rows are bottom-up BGR.
-GdkPixbuf* PixbufOf(const velkaron::Bitmap& picture, GError** error) {
+// The RGB pixbuf of a picture: the bitmap's bottom-up BGR rows are turned
+// into top-down RGB rows where they are, and the pixbuf keeps the bitmap.
+GdkPixbuf* PixbufOf(velkaron::Bitmap&& picture, GError** error) {
   if (picture.Empty()) {
     g_set_error_literal(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_CORRUPT_IMAGE,
                         "the picture has no pixels");
     return nullptr;
   }
-  // Rows padded to four bytes, as gdk_pixbuf_new lays them out; every byte
-  // is written below, so the memory is not cleared first.
-  const int rowstride = (3 * picture.Width() + 3) / 4 * 4;
-  auto* pixels = static_cast<guchar*>(g_try_malloc_n(picture.Height(), rowstride));
-  if (!pixels) {
+  velkaron::Bitmap* kept = nullptr;
+  try {
+    kept = new velkaron::Bitmap(std::move(picture));
+    velkaron::plugins::TurnRgbRowsInPlace(*kept);
+  } catch (const std::bad_alloc&) {
+    delete kept;
     g_set_error_literal(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY,
                         "not enough memory for the picture");
     return nullptr;
   }
-  velkaron::plugins::CopyRgbRows(picture, pixels, rowstride);
+  // The lowest row in memory is now the top one.
   return gdk_pixbuf_new_from_data(
-      pixels, GDK_COLORSPACE_RGB, FALSE, 8, picture.Width(), picture.Height(), rowstride,
-      [](guchar* data, gpointer) { g_free(data); }, nullptr);
+      kept->ScanLine(kept->Height() - 1), GDK_COLORSPACE_RGB, FALSE, 8, kept->Width(),
+      kept->Height(), static_cast<int>(kept->Stride()),
+      [](guchar*, gpointer bitmap) { delete static_cast<velkaron::Bitmap*>(bitmap); }, kept);
 }
 
-// Decodes a whole capture file's bytes; its kind is told by its content.
-GdkPixbuf* DecodeCapture(std::span<const std::uint8_t> bytes, GError** error) {
+// Decodes a whole capture file's bytes, which are let go once read; its
+// kind is told by its content.
+GdkPixbuf* DecodeCapture(std::vector<std::uint8_t>& bytes, GError** error) {
   velkaron::Capture capture;
-  if (velkaron::Status s = velkaron::LoadCaptureBytes(bytes, "", capture); !s) {
+  velkaron::Status s = velkaron::LoadCaptureBytes(bytes, "", capture);
+  std::vector<std::uint8_t>().swap(bytes);
+  if (!s) {
     SetError(error, s);
     return nullptr;
   }
-  return PixbufOf(capture.picture, error);
+  return PixbufOf(std::move(capture.picture), error);
 }
 
 GdkPixbuf* LoadFile(FILE* file, GError** error) {
