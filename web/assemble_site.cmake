@@ -20,6 +20,26 @@ file(COPY ${PAGE}/ DESTINATION ${SITE})
 file(COPY ${WASM}/velkaron.js ${WASM}/velkaron.wasm ${WASM}/velkaron-png.js ${WASM}/velkaron-png.wasm
   DESTINATION ${SITE})
 
+# The page's scripts and style sheet lose their comment lines and
+# indentation, so that the first load stays light. Line breaks stay where
+# they were, and nothing within a line is touched (a string may hold
+# "//").
+file(GLOB sources ${SITE}/*.js ${SITE}/*.css)
+list(REMOVE_ITEM sources ${SITE}/velkaron.js ${SITE}/velkaron-png.js)
+foreach(source ${sources})
+  file(READ ${source} text)
+  set(text "\n${text}")
+  if(source MATCHES "\\.css$")
+    string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" text "${text}")
+  else()
+    string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" text "${text}")
+  endif()
+  string(REGEX REPLACE "\n[ \t]+" "\n" text "${text}")
+  string(REGEX REPLACE "\n\n+" "\n" text "${text}")
+  string(REGEX REPLACE "^\n" "" text "${text}")
+  file(WRITE ${source} "${text}")
+endforeach()
+
 file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
 list(SORT files)
 set(content "")
