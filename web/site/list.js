@@ -149,9 +149,7 @@ function drawThumb(row, thumb) {
     canvas.setAttribute('aria-hidden', 'true');
     row.li.querySelector('.thumb').replaceWith(canvas);
   }
-  canvas.width = thumb.width;
-  canvas.height = thumb.height;
-  canvas.getContext('2d').putImageData(new ImageData(thumb.data, thumb.width, thumb.height), 0, 0);
+  canvas.getContext('bitmaprenderer').transferFromImageBitmap(thumb);
 }
 
 // The file of a ready capture, as an address: a PNG comes with its row; a

@@ -104,6 +104,14 @@ function convertOne(m, bytes, name, options) {
   }
 }
 
+// The outcome's thumbnail as a picture the page's canvas takes over as
+// it is, without drawing it again.
+async function withBitmap(outcome) {
+  if (!outcome.thumb) return outcome;
+  const { width, height, data } = outcome.thumb;
+  return { ...outcome, thumb: await createImageBitmap(new ImageData(data, width, height)) };
+}
+
 async function run(job, reading, options) {
   let bytes;
   try {
@@ -113,13 +121,14 @@ async function run(job, reading, options) {
   }
   const png = options.format === 'png';
   let m;
+  let outcome;
   try {
     m = png ? await loadPngCore() : await loadCore();
   } catch (error) {
     return { failure: notLoadedFailure(png ? 'velkaron-png.js' : 'velkaron.js', error) };
   }
   try {
-    return convertOne(m, bytes, job.name, options);
+    outcome = convertOne(m, bytes, job.name, options);
   } catch (error) {
     // The module aborted (out of memory, say): start a fresh one for the
     // next file.
@@ -127,6 +136,7 @@ async function run(job, reading, options) {
     else core = null;
     return { failure: crashedFailure(error && error.message || error) };
   }
+  return withBitmap(outcome);
 }
 
 // A file larger than any capture is refused unread, as the core refuses it.
@@ -184,7 +194,7 @@ function addToBatch(its, id, result) {
   if (its !== batch.round) sendBatch();
   batch.round = its;
   batch.results.push(resultEntry(id, result));
-  if (result.thumb) batch.transfer.push(result.thumb.data.buffer);
+  if (result.thumb) batch.transfer.push(result.thumb);
   if (result.packed) batch.transfer.push((result.packed.deflated || result.packed.bytes).buffer);
   if (batch.results.length >= kBatchResults) sendBatch();
 }
