@@ -6,7 +6,9 @@
 // times (5 unless given), and their medians are compared. Along the way
 // the page's main-thread long tasks (over 50 ms, as the browser reports
 // them) are gathered: from the drop to the ZIP, for Remove all after it,
-// and once for the same folder taken through "Choose a folder".
+// and once for the same folder taken through "Choose a folder" (the folder
+// dialog answered with a handle to the folder, as headless Chromium shows
+// no dialog).
 //   node bench/web_browser.mjs SITE_FOLDER CAPTURE_FOLDER COUNT [ROUNDS]
 import { statSync } from 'node:fs';
 import { chromium } from '../web/node_modules/playwright-core/index.mjs';
@@ -52,9 +54,27 @@ const takeLongTasks = async (page) => {
   return { longest: Math.max(0, ...tasks), total: tasks.reduce((sum, task) => sum + task, 0) };
 };
 
-async function openSettled(url) {
+// The folder dialog, which headless Chromium cannot show, answered with a
+// handle to the folder: the browser's own, taken from a drop of the folder
+// that the page never sees (window.holdDrop set), and handed to the page
+// when it opens the dialog.
+function answerFolderDialog() {
+  let held = null;
+  window.addEventListener('drop', (event) => {
+    if (!window.holdDrop) return;
+    window.holdDrop = false;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    document.getElementById('drop-overlay').hidden = true;
+    held = event.dataTransfer.items[0].getAsFileSystemHandle();
+    window.folderHeld = held.then(() => true);
+  }, { capture: true });
+  window.showDirectoryPicker = () => held;
+}
+
+async function openSettled(url, ...initScripts) {
   const runContext = await browser.newContext({ acceptDownloads: true, serviceWorkers: 'block' });
-  await runContext.addInitScript(watchLongTasks);
+  for (const script of [watchLongTasks, ...initScripts]) await runContext.addInitScript(script);
   const runPage = await runContext.newPage();
   await runPage.goto(url, { waitUntil: 'networkidle' });
   await new Promise((done) => setTimeout(done, 1000));
@@ -65,8 +85,8 @@ async function openSettled(url) {
 // A page in a fresh context, loaded and settled (its workers and their
 // modules started, as before a person drops anything), with the folder
 // held over it: drop() lets the folder go.
-async function openWithFolder(url, at) {
-  const { runContext, runPage } = await openSettled(url);
+async function openWithFolder(url, at, ...initScripts) {
+  const { runContext, runPage } = await openSettled(url, ...initScripts);
   const cdp = await runContext.newCDPSession(runPage);
   const data = { items: [], files: [folder], dragOperationsMask: 1 };
   await cdp.send('Input.dispatchDragEvent', { type: 'dragEnter', ...at, data });
@@ -129,10 +149,17 @@ async function measurePage() {
 // The folder through "Choose a folder": the seconds until the ZIP is
 // offered, and the long tasks of the choosing, listing, converting and ZIP.
 async function measureChooser() {
-  const { runContext, runPage } = await openSettled(`${origin}/`);
+  const { runContext, runPage, drop } = await openWithFolder(`${origin}/`, { x: 400, y: 400 }, answerFolderDialog);
+  await runPage.evaluate(() => {
+    window.holdDrop = true;
+  });
+  await drop();
+  await runPage.waitForFunction(() => window.folderHeld !== undefined);
+  await runPage.evaluate(() => window.folderHeld);
+  await takeLongTasks(runPage);
   const ready = runPage.evaluate(allReady, Number(count));
   const t0 = performance.now();
-  await runPage.setInputFiles('#folder', folder);
+  await runPage.click('#choose-folder');
   const button = await ready;
   await downloadAll(runPage, button);
   const t1 = performance.now();

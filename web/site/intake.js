@@ -1,9 +1,11 @@
 // How files come in: the two pickers, and files and folders dropped
 // anywhere on the page. Folders are searched through, subfolders included,
-// for captures' names; files chosen one by one are all taken.
-const kCaptureName = /\.(pdb|bsv)$/i;
-// Names in the order a file manager lists them (numbers by value).
-const byName = new Intl.Collator(undefined, { numeric: true });
+// for captures' names; files chosen one by one are all taken. Where the
+// browser hands out folders as handles (Chromium), a folder is walked and
+// its files looked up by a worker; elsewhere the page does it, through
+// the folder input and the dropped entries.
+import { byName, foundAt, kCaptureName } from './protocol.js';
+
 // A chosen or dropped folder's captures are listed and converted a share
 // at a time, with a pause between shares, so that the page stays
 // answering however many there are. Each file costs the page a call to the
@@ -23,12 +25,6 @@ function takeShare(items, more) {
 
 // Counts the Remove alls: a folder still being listed stops at one.
 let removals = 0;
-
-// Where a file found in a chosen or dropped folder lies: "top/a/b/x.pdb"
-// gives the folder "top" and, within it, "a/b"; a file at the top gives "".
-const topOf = (path) => path.split('/').filter(Boolean)[0];
-const folderWithin = (path) => path.split('/').filter(Boolean).slice(1, -1).join('/');
-const foundAt = (file, path) => ({ file, top: topOf(path), folder: folderWithin(path) });
 
 // Lets the page's other tasks run (input, drawing) before going on.
 const pauseForPage = () => (globalThis.scheduler?.yield ? globalThis.scheduler.yield()
@@ -78,7 +74,7 @@ export function startIntake(add) {
   const $ = (id) => document.getElementById(id);
   // Real buttons open the hidden choosers, so Enter and Space both work.
   $('choose-files').addEventListener('click', () => $('files').click());
-  $('choose-folder').addEventListener('click', () => $('folder').click());
+  $('choose-folder').addEventListener('click', chooseFolder);
   $('files').addEventListener('change', () => fromInput($('files'), false));
   $('folder').addEventListener('change', () => fromInput($('folder'), true));
   const overlay = $('drop-overlay');
@@ -103,6 +99,64 @@ export function startIntake(add) {
 // Stops the listing of a folder that is still being taken in.
 export function stopIntake() {
   removals += 1;
+  for (const walker of walkers) walker.terminate();
+  walkers.clear();
+}
+
+// The chooser that gives a folder's handle where there is one; a chooser
+// closed without a folder adds nothing.
+async function chooseFolder() {
+  if (!window.showDirectoryPicker) {
+    document.getElementById('folder').click();
+    return;
+  }
+  let folder;
+  try {
+    folder = await window.showDirectoryPicker({ id: 'captures' });
+  } catch {
+    return;
+  }
+  walk([folder]);
+}
+
+// Folders (handles) walked by a worker, whose shares of files are taken
+// here a share of the page's size at a time, with a pause between.
+const walkers = new Set();
+
+async function walk(folders) {
+  const mine = removals;
+  const walker = new Worker('walker.js', { type: 'module' });
+  walkers.add(walker);
+  const waiting = [];
+  let ended = false;
+  let wake = () => {};
+  walker.onmessage = ({ data }) => {
+    if (data.done) ended = true;
+    else waiting.push(data);
+    wake();
+  };
+  walker.onerror = () => {
+    ended = true;
+    wake();
+  };
+  walker.postMessage(folders);
+  for (let first = true; ; first = false) {
+    if (!first) await pauseForPage();
+    if (waiting.length === 0 && !ended) {
+      await new Promise((resolve) => {
+        wake = resolve;
+      });
+    }
+    if (removals !== mine) return;
+    if (waiting.length === 0) break;
+    const share = waiting[0];
+    const items = share.items.splice(0, shareSize);
+    if (share.items.length === 0) waiting.shift();
+    if (items.length > 0) takeShare(items, share.more);
+    share.more = true;
+  }
+  walker.terminate();
+  walkers.delete(walker);
 }
 
 const alone = (file) => ({ file, top: '', folder: '' });
@@ -152,17 +206,37 @@ async function captureEntries(directory) {
   return found;
 }
 
-// Dropped files are listed at once; a dropped folder's captures are asked
-// for a share at a time (one by one, a thousand take seconds; all at once,
-// the browser's answers crowd out the reading of the files).
+// Dropped files are listed at once; dropped folders go to a worker as
+// handles where the browser gives them, else are listed here.
 async function dropped(dataTransfer) {
-  // Entries must be taken before the first wait, while the drop lasts.
+  // Entries and handles must be asked for before the first wait, while
+  // the drop lasts.
   const items = [...dataTransfer.items].filter((item) => item.kind === 'file');
+  if (items.length > 0 && items[0].getAsFileSystemHandle) {
+    const files = items.map((item) => item.getAsFile());
+    const handles = await Promise.all(items.map((item) => item.getAsFileSystemHandle().catch(() => null)));
+    const isFolder = (handle) => handle?.kind === 'directory';
+    const loose = files.filter((file, i) => file && !isFolder(handles[i])).map(alone);
+    if (loose.length > 0) take(loose, false);
+    const folders = handles.filter(isFolder);
+    if (folders.length > 0) walk(folders);
+    return;
+  }
+  droppedEntries(items);
+}
+
+// A dropped folder's captures are asked for a share at a time (one by
+// one, a thousand take seconds; all at once, the browser's answers crowd
+// out the reading of the files).
+function droppedEntries(items) {
   const taken = items.map((item) => ({ entry: item.webkitGetAsEntry ? item.webkitGetAsEntry() : null, file: item.getAsFile() }));
-  const folders = taken.filter(({ entry }) => entry && entry.isDirectory).map(({ entry }) => entry);
   const mine = removals;
   const loose = taken.filter(({ entry, file }) => file && !(entry && entry.isDirectory)).map(({ file }) => alone(file));
   if (loose.length > 0) take(loose, false);
+  takeEntries(taken.filter(({ entry }) => entry && entry.isDirectory).map(({ entry }) => entry), mine);
+}
+
+async function takeEntries(folders, mine) {
   const ask = (entry) => new Promise((resolve, reject) => entry.file(resolve, reject))
     .then((file) => foundAt(file, entry.fullPath), () => null);
   for (const folder of folders) {

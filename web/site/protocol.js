@@ -51,6 +51,18 @@ export const crashedFailure = (error) => ({ kind: 'out_of_memory', problem: 'mod
 export const notLoadedFailure = (file, error) =>
   ({ kind: 'cannot_load', problem: 'module_not_loaded', file, name: String(error?.message || error) });
 
+// Files that are taken from a folder: captures by their names.
+export const kCaptureName = /\.(pdb|bsv)$/i;
+// Names and paths in the order a file manager lists them (numbers by value).
+export const byName = new Intl.Collator(undefined, { numeric: true });
+
+// Where a file found in a chosen or dropped folder lies: "top/a/b/x.pdb"
+// gives the folder "top" and, within it, "a/b"; a file at the top gives "".
+export function foundAt(file, path) {
+  const parts = path.split('/').filter(Boolean);
+  return { file, top: parts[0], folder: parts.slice(1, -1).join('/') };
+}
+
 // The thumbnails' longer side, and how many files a worker gets at a time.
 export const kThumbSide = 64;
 export const kShare = 32;

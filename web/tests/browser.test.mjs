@@ -50,10 +50,61 @@ after(async () => {
 
 const depthPaths = () => readdirSync(join(fx, 'depths')).sort().map((name) => join(fx, 'depths', name));
 
+// Headless Chromium shows no folder dialog: the page's asks for one are
+// counted, and answered with a handle to a folder of the disk, the
+// browser's own, taken from a drop of it that the page never sees (see
+// chooseFolder); with none held, as a dialog closed without a choice.
+function answerFolderDialog() {
+  let held = null;
+  window.folderDialogs = 0;
+  window.addEventListener('drop', (event) => {
+    if (!window.holdDrop) return;
+    window.holdDrop = false;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    document.getElementById('drop-overlay').hidden = true;
+    held = event.dataTransfer.items[0].getAsFileSystemHandle();
+    window.folderHeld = held.then(() => true);
+  }, { capture: true });
+  window.showDirectoryPicker = () => {
+    window.folderDialogs += 1;
+    return held || Promise.reject(new DOMException('closed', 'AbortError'));
+  };
+}
+
+// The browser as one without folder handles (Firefox), so the page lists
+// chosen and dropped folders itself.
+function withoutHandles() {
+  delete DataTransferItem.prototype.getAsFileSystemHandle;
+  delete window.showDirectoryPicker;
+}
+
+// Chromium's own drag and drop of files and folders from the disk.
+async function drop(page, context, paths) {
+  const cdp = await context.newCDPSession(page);
+  const data = { items: [], files: paths, dragOperationsMask: 1 };
+  for (const type of ['dragEnter', 'dragOver', 'drop']) {
+    await cdp.send('Input.dispatchDragEvent', { type, x: 600, y: 700, data });
+  }
+}
+
+// "Choose a folder", the dialog answered with the folder at path.
+async function chooseFolder(page, context, path) {
+  await page.evaluate(() => {
+    window.holdDrop = true;
+  });
+  await drop(page, context, [path]);
+  await page.waitForFunction(() => window.folderHeld !== undefined);
+  await page.evaluate(() => window.folderHeld);
+  await page.click('#choose-folder');
+}
+
 // A fresh browser profile on the page (at the tests' server unless another
-// is given), recording what must not happen.
-async function openSession(locale = 'en-US', extra = {}, at = origin) {
+// is given), recording what must not happen; scripts run in the page
+// before its own.
+async function openSession(locale = 'en-US', extra = {}, at = origin, scripts = [answerFolderDialog]) {
   const context = await browser.newContext({ locale, acceptDownloads: true, viewport: { width: 1200, height: 900 }, ...extra });
+  for (const script of scripts) await context.addInitScript(script);
   const problems = [];
   context.on('request', (request) => {
     const url = request.url();
@@ -224,29 +275,34 @@ test('the ZIP names captures as one converter run does, and holds its bytes', as
   await closeSession(session);
 });
 
-test('a chosen folder is searched through and only captures are taken', async () => {
-  const session = await openSession();
-  const { page } = session;
-  await page.setInputFiles('#folder', join(fx, 'tree'));
-  await settled(page, 5);
-  // In the order of their paths, as a file manager lists them.
-  const rows = await page.$$eval('.capture', (els) => els.map((el) => `${el.dataset.name} ${el.dataset.state}`));
-  assert.deepEqual(rows, ['X.PDB ready', 'broken.pdb failed', 'x.bsv ready', 'X.pdb ready', 'cut.PDB failed']);
-  // Each row shows its folder within the chosen one; the ZIP keeps them.
-  const names = await page.$$eval('.capture .name', (els) => els.map((el) => el.textContent));
-  assert.deepEqual(names, ['a/X.PDB', 'b/broken.pdb', 'b/deeper/x.bsv', 'b/X.pdb', 'cut.PDB']);
-  // Its ZIP is named after it and holds it.
-  const zip = await downloadFrom(page, () => page.click('#download-all'));
-  assert.equal(zip.name, 'tree.zip');
-  const entries = unzipped(zip.bytes);
-  assert.deepEqual(Object.keys(entries), ['tree/a/X.BMP', 'tree/b/deeper/x.BMP', 'tree/b/X.BMP']);
-  for (const [name, bytes] of Object.entries(entries)) {
-    const source = { 'tree/a/X.BMP': 'a/X.PDB', 'tree/b/deeper/x.BMP': 'b/deeper/x.bsv', 'tree/b/X.BMP': 'b/X.pdb' }[name];
-    const file = join(fx, 'tree', source);
-    assert.ok(Buffer.from(bytes).equals(converted([file]).get(basename(name))), name);
-  }
-  await closeSession(session);
-});
+// Chosen through the dialog, the page gets the folder's handle; through the
+// folder input (Firefox), its files.
+for (const way of ['dialog', 'input']) {
+  test(`a chosen folder is searched through and only captures are taken (${way})`, async () => {
+    const session = await openSession('en-US', {}, origin, way === 'dialog' ? [answerFolderDialog] : [withoutHandles]);
+    const { page, context } = session;
+    if (way === 'dialog') await chooseFolder(page, context, join(fx, 'tree'));
+    else await page.setInputFiles('#folder', join(fx, 'tree'));
+    await settled(page, 5);
+    // In the order of their paths, as a file manager lists them.
+    const rows = await page.$$eval('.capture', (els) => els.map((el) => `${el.dataset.name} ${el.dataset.state}`));
+    assert.deepEqual(rows, ['X.PDB ready', 'broken.pdb failed', 'x.bsv ready', 'X.pdb ready', 'cut.PDB failed']);
+    // Each row shows its folder within the chosen one; the ZIP keeps them.
+    const names = await page.$$eval('.capture .name', (els) => els.map((el) => el.textContent));
+    assert.deepEqual(names, ['a/X.PDB', 'b/broken.pdb', 'b/deeper/x.bsv', 'b/X.pdb', 'cut.PDB']);
+    // Its ZIP is named after it and holds it.
+    const zip = await downloadFrom(page, () => page.click('#download-all'));
+    assert.equal(zip.name, 'tree.zip');
+    const entries = unzipped(zip.bytes);
+    assert.deepEqual(Object.keys(entries), ['tree/a/X.BMP', 'tree/b/deeper/x.BMP', 'tree/b/X.BMP']);
+    for (const [name, bytes] of Object.entries(entries)) {
+      const source = { 'tree/a/X.BMP': 'a/X.PDB', 'tree/b/deeper/x.BMP': 'b/deeper/x.bsv', 'tree/b/X.BMP': 'b/X.pdb' }[name];
+      const file = join(fx, 'tree', source);
+      assert.ok(Buffer.from(bytes).equals(converted([file]).get(basename(name))), name);
+    }
+    await closeSession(session);
+  });
+}
 
 test('ZIP entry names hold nothing another system refuses', async () => {
   const session = await openSession();
@@ -268,28 +324,26 @@ test('ZIP entry names hold nothing another system refuses', async () => {
   await closeSession(session);
 });
 
-test('files and folders dropped on the page are added', async () => {
-  const session = await openSession();
-  const { page, context } = session;
-  // Chromium's own drag and drop, with files from the disk.
-  const cdp = await context.newCDPSession(page);
-  const data = { items: [], files: [join(fx, 'depths/depth2.bsv'), join(fx, 'tree')], dragOperationsMask: 1 };
-  for (const type of ['dragEnter', 'dragOver', 'drop']) {
-    await cdp.send('Input.dispatchDragEvent', { type, x: 600, y: 700, data });
-  }
-  await settled(page, 6);
-  // The file first, then the folder's captures in name order.
-  const names = await page.$$eval('.capture', (els) => els.map((el) => el.dataset.name));
-  assert.deepEqual(names, ['depth2.bsv', 'X.PDB', 'broken.pdb', 'x.bsv', 'X.pdb', 'cut.PDB']);
-  const got = await downloadFrom(page, () => row(page, 'depth2.bsv').locator('button.download').click());
-  assert.ok(got.bytes.equals(converted([join(fx, 'depths/depth2.bsv')]).get('depth2.BMP')));
-  // A file and a folder: the ZIP keeps its common name, the folder's
-  // captures under the folder's.
-  const zip = await downloadFrom(page, () => page.click('#download-all'));
-  assert.equal(zip.name, 'velkaron.zip');
-  assert.deepEqual(Object.keys(unzipped(zip.bytes)), ['depth2.BMP', 'tree/a/X.BMP', 'tree/b/deeper/x.BMP', 'tree/b/X.BMP']);
-  await closeSession(session);
-});
+// Dropped folders come as handles, or (Firefox) as entries.
+for (const way of ['handles', 'entries']) {
+  test(`files and folders dropped on the page are added (${way})`, async () => {
+    const session = await openSession('en-US', {}, origin, way === 'handles' ? [] : [withoutHandles]);
+    const { page, context } = session;
+    await drop(page, context, [join(fx, 'depths/depth2.bsv'), join(fx, 'tree')]);
+    await settled(page, 6);
+    // The file first, then the folder's captures in name order.
+    const names = await page.$$eval('.capture', (els) => els.map((el) => el.dataset.name));
+    assert.deepEqual(names, ['depth2.bsv', 'X.PDB', 'broken.pdb', 'x.bsv', 'X.pdb', 'cut.PDB']);
+    const got = await downloadFrom(page, () => row(page, 'depth2.bsv').locator('button.download').click());
+    assert.ok(got.bytes.equals(converted([join(fx, 'depths/depth2.bsv')]).get('depth2.BMP')));
+    // A file and a folder: the ZIP keeps its common name, the folder's
+    // captures under the folder's.
+    const zip = await downloadFrom(page, () => page.click('#download-all'));
+    assert.equal(zip.name, 'velkaron.zip');
+    assert.deepEqual(Object.keys(unzipped(zip.bytes)), ['depth2.BMP', 'tree/a/X.BMP', 'tree/b/deeper/x.BMP', 'tree/b/X.BMP']);
+    await closeSession(session);
+  });
+}
 
 test('answers for the options before a change are dropped: the ZIP holds only files of the new options', async () => {
   const session = await openSession();
@@ -304,11 +358,7 @@ test('answers for the options before a change are dropped: the ZIP holds only fi
     copyFileSync(kind, path);
     return path;
   });
-  const cdp = await context.newCDPSession(page);
-  const data = { items: [], files: [many], dragOperationsMask: 1 };
-  for (const type of ['dragEnter', 'dragOver', 'drop']) {
-    await cdp.send('Input.dispatchDragEvent', { type, x: 600, y: 700, data });
-  }
+  await drop(page, context, [many]);
   await page.waitForSelector('.capture[data-state=ready]');
   const options = { screenOnly: true, frame: 'inside', color: '#30a050' };
   await setOptions(page, options);
@@ -598,16 +648,18 @@ function contrast(a, b) {
 test('the pickers open from the keyboard, one focus ring that can be seen, and a preview in whole pixels', async () => {
   const session = await openSession();
   const { page, choosers } = session;
+  // Files through the file chooser, a folder through the folder dialog.
+  const opened = { 'choose-files': () => choosers.length, 'choose-folder': () => page.evaluate(() => window.folderDialogs) };
   for (const id of ['choose-files', 'choose-folder']) {
     for (const key of ['Enter', 'Space']) {
-      const before = choosers.length;
+      const before = await opened[id]();
       await page.focus(`#${id}`);
       await page.keyboard.press(key);
-      for (let waited = 0; choosers.length === before && waited < 5000; waited += 50) {
+      for (let waited = 0; await opened[id]() === before && waited < 5000; waited += 50) {
         await new Promise((done) => setTimeout(done, 50));
       }
-      assert.equal(choosers.length, before + 1, `${id} ${key}: no file chooser`);
-      assert.equal(choosers[before].isMultiple(), id === 'choose-files', `${id} ${key}`);
+      assert.equal(await opened[id](), before + 1, `${id} ${key}: nothing opened`);
+      if (id === 'choose-files') assert.equal(choosers[before].isMultiple(), true, `${id} ${key}`);
     }
   }
   // Tab to the check box: its ring stands out from the panel, and its

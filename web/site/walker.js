@@ -1,0 +1,43 @@
+// Walks a chosen or dropped folder off the page's thread, through the
+// handle the browser gave for it: lists its captures, subfolders included,
+// in the order of their paths, and hands the page their files a share at
+// a time. The browser's work for each file (a call to its own process)
+// then holds up this thread, never the page's.
+import { byName, foundAt, kCaptureName } from './protocol.js';
+
+// Files asked of the browser at once, and so sent to the page together.
+const kShare = 100;
+
+// The captures under a folder as { handle, path }. A folder that cannot be
+// read to its end gives what was read.
+async function captures(folder, path, found) {
+  try {
+    for await (const [name, handle] of folder.entries()) {
+      const at = `${path}/${name}`;
+      if (handle.kind === 'directory') await captures(handle, at, found);
+      else if (kCaptureName.test(name)) found.push({ handle, path: at });
+    }
+  } catch {
+    // Keep what was read.
+  }
+  return found;
+}
+
+// folders: directory handles, walked one after the other. The page gets
+// { items, more } for each share (more: a later share of the same
+// folder), then { done: true }. A file that cannot be read is left out.
+onmessage = async ({ data: folders }) => {
+  for (const folder of folders) {
+    const found = await captures(folder, folder.name, []);
+    found.sort((a, b) => byName.compare(a.path, b.path));
+    const share = (at) => Promise.all(found.slice(at, at + kShare)
+      .map(({ handle, path }) => handle.getFile().then((file) => foundAt(file, path), () => null)));
+    let next = share(0);
+    for (let at = 0; at < found.length; at += kShare) {
+      const items = (await next).filter(Boolean);
+      if (at + kShare < found.length) next = share(at + kShare);
+      postMessage({ items, more: at > 0 });
+    }
+  }
+  postMessage({ done: true });
+};
