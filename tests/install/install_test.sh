@@ -23,7 +23,7 @@ expected=(
   usr/bin/velkaron usr/bin/velkaron-convert usr/bin/velkaron-thumbnailer
   usr/share/applications/org.velkaron.Velkaron.desktop
   usr/share/metainfo/org.velkaron.Velkaron.metainfo.xml
-  usr/share/mime/packages/velkaron.xml
+  usr/share/mime/packages/velkaron.xml usr/share/velkaron-common/velkaron.magic
   usr/share/thumbnailers/velkaron.thumbnailer
   usr/share/man/man1/velkaron.1.gz usr/share/man/man1/velkaron-convert.1.gz
   usr/share/man/man1/velkaron-thumbnailer.1.gz
@@ -88,6 +88,15 @@ done
 for f in other.pdb x.pdb notes; do
   type=$(content_type "$files/$f")
   [ "$type" != "$ours" ] || fail "$f is taken for a capture"
+done
+# libmagic's entry, as programs that ask libmagic see it once it is added.
+magic_type() { file -m "$share/velkaron-common/velkaron.magic" -b --mime-type "$1"; }
+for f in capture.PDB capture.BSV capture-without-extension; do
+  type=$(magic_type "$files/$f")
+  [ "$type" = "$ours" ] || fail "libmagic's entry makes $f $type"
+done
+for f in other.pdb x.pdb notes; do
+  [ "$(magic_type "$files/$f")" != "$ours" ] || fail "libmagic's entry takes $f for a capture"
 done
 
 # The thumbnailer entry's command line, as a file manager fills it in.

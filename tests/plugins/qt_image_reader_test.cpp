@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QMimeDatabase>
 #include <QStringList>
 #include <algorithm>
 
@@ -52,6 +53,44 @@ TEST(QtImagePlugin, ReadsTheConverterPixelsByContent) {
     const QImage again = from_bytes.read();
     ASSERT_FALSE(again.isNull()) << from_bytes.errorString().toStdString();
     EXPECT_TRUE(RgbOfImage(again) == sample.expected);
+  }
+}
+
+// Qt's programs tell a file's type by its name first and look at the content
+// only when names tie: a capture named like any Palm database must still be
+// a capture, and the other databases must keep their own types.
+TEST(QtImagePlugin, FileTypeDatabaseTellsCapturesFromOtherPdbFiles) {
+  TempFolder folder;
+  const Bytes capture = ReadBytes(VELKARON_SAMPLES_DIR "/QVL0001.PDB");
+  const auto palm_database = [&](const char* type_and_creator) {
+    Bytes bytes = capture;
+    std::copy(type_and_creator, type_and_creator + 8, bytes.begin() + 60);
+    return bytes;
+  };
+  const std::string protein = "HEADER    PROTEIN\nATOM      1  N   MET A   1\n";
+  const struct {
+    const char* name;
+    Bytes bytes;
+    const char* type;  // nullptr: anything but a capture
+  } cases[] = {
+      {"QVL0001.PDB", capture, "image/x-velkaron-capture"},
+      {"shot.pdb", capture, "image/x-velkaron-capture"},
+      {"stream.BSV", ReadBytes(VELKARON_SAMPLES_DIR "/QVL0003.BSV"), "image/x-velkaron-capture"},
+      {"book.pdb", palm_database("TEXtREAd"), "application/x-aportisdoc"},
+      {"AddressDB.pdb", palm_database("DATAaddr"), nullptr},
+      {"1abc.pdb", Bytes(protein.begin(), protein.end()), nullptr},
+  };
+  const QMimeDatabase types;
+  for (const auto& file : cases) {
+    SCOPED_TRACE(file.name);
+    WriteBytes(folder / file.name, file.bytes);
+    const QString type =
+        types.mimeTypeForFile(QString::fromStdString(folder / file.name)).name();
+    if (file.type != nullptr) {
+      EXPECT_EQ(type.toStdString(), file.type);
+    } else {
+      EXPECT_NE(type.toStdString(), "image/x-velkaron-capture");
+    }
   }
 }
 

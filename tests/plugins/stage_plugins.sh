@@ -16,7 +16,10 @@ for component in common pixbuf qt6 qt5; do
   DESTDIR=$stage cmake --install "$build" --prefix /usr --component "$component" >/dev/null
 done
 # GdkPixbuf, eog and Qt's programs tell a file's type by the file type
-# database, not by the loader's own signature.
+# database, not by the loader's own signature. Ours is built beside the
+# desktop's own types, as an install puts it, since how a name shared with
+# them is decided depends on both.
+cp /usr/share/mime/packages/freedesktop.org.xml "$stage/usr/share/mime/packages/"
 update-mime-database "$stage/usr/share/mime"
 loader=$(ls "$stage/usr/$moduledir"/libpixbufloader-*.so)
 
