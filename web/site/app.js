@@ -21,8 +21,15 @@ let zipUrl = null;
 
 const jobOf = (row) => ({ id: row.id, file: row.file, name: row.name });
 
+// Looks at the rows only up to the first ready one: called for every share
+// of a large folder, a walk over all of them each time would grow with it.
 function updateButtons() {
-  const anyReady = [...rows.values()].some((row) => row.state === 'ready');
+  let anyReady = false;
+  for (const row of rows.values()) {
+    if (row.state !== 'ready') continue;
+    anyReady = true;
+    break;
+  }
   $('download-all').disabled = !anyReady || batchRunning();
   $('remove-all').disabled = rows.size === 0;
   $('empty').hidden = rows.size > 0;

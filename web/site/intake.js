@@ -10,8 +10,11 @@ import { byName, foundAt, kCaptureName } from './protocol.js';
 // at a time, with a pause between shares, so that the page stays
 // answering however many there are. Each file costs the page a call to the
 // browser's own process, from a tenth of a millisecond to several when the
-// machine is busy: a share is sized to take about kShareMs.
+// machine is busy: a share is sized to take about kShareMs, and holds no
+// more than kMostShare, so that a moment of a busy machine does not make
+// a share of quick files a long task.
 const kShareMs = 30;
+const kMostShare = 100;
 const kLookUps = 100;
 let shareSize = 32;
 let take = () => {};
@@ -20,7 +23,7 @@ function takeShare(items, more) {
   const start = performance.now();
   take(items, more);
   const each = Math.max(0.05, (performance.now() - start) / items.length);
-  shareSize = Math.max(8, Math.min(400, Math.round(kShareMs / each)));
+  shareSize = Math.max(8, Math.min(kMostShare, Math.round(kShareMs / each)));
 }
 
 // Counts the Remove alls: a folder still being listed stops at one.

@@ -5,8 +5,9 @@
 // then holds up this thread, never the page's.
 import { byName, foundAt, kCaptureName } from './protocol.js';
 
-// Files asked of the browser at once, and so sent to the page together.
-const kShare = 100;
+// Files asked of the browser at once, and so sent to the page together
+// (the page takes each message's files in one task).
+const kShare = 50;
 
 // The captures under a folder as { handle, path }. A folder that cannot be
 // read to its end gives what was read.
