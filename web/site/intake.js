@@ -107,16 +107,19 @@ export function stopIntake() {
 }
 
 // The chooser that gives a folder's handle where there is one; a chooser
-// closed without a folder adds nothing.
+// closed without a folder adds nothing. Where the page may not open it (in
+// a frame, say), the folder input is opened instead.
 async function chooseFolder() {
+  const input = document.getElementById('folder');
   if (!window.showDirectoryPicker) {
-    document.getElementById('folder').click();
+    input.click();
     return;
   }
   let folder;
   try {
     folder = await window.showDirectoryPicker({ id: 'captures' });
-  } catch {
+  } catch (error) {
+    if (error?.name !== 'AbortError') input.click();
     return;
   }
   walk([folder]);
