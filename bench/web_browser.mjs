@@ -13,6 +13,7 @@
 import { statSync } from 'node:fs';
 import { chromium } from '../web/node_modules/playwright-core/index.mjs';
 import { startServer } from '../web/serve.mjs';
+import { answerFolderDialog, holdDroppedFolder } from '../web/tests/helpers.mjs';
 
 const [site, folder, count, roundsArg] = process.argv.slice(2);
 const rounds = Number(roundsArg || 5);
@@ -53,24 +54,6 @@ const takeLongTasks = async (page) => {
   const tasks = await page.evaluate(() => window.longTasks.taken());
   return { longest: Math.max(0, ...tasks), total: tasks.reduce((sum, task) => sum + task, 0) };
 };
-
-// The folder dialog, which headless Chromium cannot show, answered with a
-// handle to the folder: the browser's own, taken from a drop of the folder
-// that the page never sees (window.holdDrop set), and handed to the page
-// when it opens the dialog.
-function answerFolderDialog() {
-  let held = null;
-  window.addEventListener('drop', (event) => {
-    if (!window.holdDrop) return;
-    window.holdDrop = false;
-    event.preventDefault();
-    event.stopImmediatePropagation();
-    document.getElementById('drop-overlay').hidden = true;
-    held = event.dataTransfer.items[0].getAsFileSystemHandle();
-    window.folderHeld = held.then(() => true);
-  }, { capture: true });
-  window.showDirectoryPicker = () => held;
-}
 
 async function openSettled(url, ...initScripts) {
   const runContext = await browser.newContext({ acceptDownloads: true, serviceWorkers: 'block' });
@@ -150,12 +133,7 @@ async function measurePage() {
 // offered, and the long tasks of the choosing, listing, converting and ZIP.
 async function measureChooser() {
   const { runContext, runPage, drop } = await openWithFolder(`${origin}/`, { x: 400, y: 400 }, answerFolderDialog);
-  await runPage.evaluate(() => {
-    window.holdDrop = true;
-  });
-  await drop();
-  await runPage.waitForFunction(() => window.folderHeld !== undefined);
-  await runPage.evaluate(() => window.folderHeld);
+  await holdDroppedFolder(runPage, drop);
   await takeLongTasks(runPage);
   const ready = runPage.evaluate(allReady, Number(count));
   const t0 = performance.now();

@@ -13,7 +13,7 @@ import { after, before, test } from 'node:test';
 import { chromium } from 'playwright-core';
 import { startServer } from '../serve.mjs';
 import {
-  bmpRgb, converted, makeFixtures, pngRgb, samplePaths, samples, site, unzipped,
+  answerFolderDialog, bmpRgb, converted, holdDroppedFolder, makeFixtures, pngRgb, samplePaths, samples, site, unzipped,
 } from './helpers.mjs';
 
 const axeSource = readFileSync(new URL('../node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
@@ -50,28 +50,6 @@ after(async () => {
 
 const depthPaths = () => readdirSync(join(fx, 'depths')).sort().map((name) => join(fx, 'depths', name));
 
-// Headless Chromium shows no folder dialog: the page's asks for one are
-// counted, and answered with a handle to a folder of the disk, the
-// browser's own, taken from a drop of it that the page never sees (see
-// chooseFolder); with none held, as a dialog closed without a choice.
-function answerFolderDialog() {
-  let held = null;
-  window.folderDialogs = 0;
-  window.addEventListener('drop', (event) => {
-    if (!window.holdDrop) return;
-    window.holdDrop = false;
-    event.preventDefault();
-    event.stopImmediatePropagation();
-    document.getElementById('drop-overlay').hidden = true;
-    held = event.dataTransfer.items[0].getAsFileSystemHandle();
-    window.folderHeld = held.then(() => true);
-  }, { capture: true });
-  window.showDirectoryPicker = () => {
-    window.folderDialogs += 1;
-    return held || Promise.reject(new DOMException('closed', 'AbortError'));
-  };
-}
-
 // The browser as one without folder handles (Firefox), so the page lists
 // chosen and dropped folders itself.
 function withoutHandles() {
@@ -90,12 +68,7 @@ async function drop(page, context, paths) {
 
 // "Choose a folder", the dialog answered with the folder at path.
 async function chooseFolder(page, context, path) {
-  await page.evaluate(() => {
-    window.holdDrop = true;
-  });
-  await drop(page, context, [path]);
-  await page.waitForFunction(() => window.folderHeld !== undefined);
-  await page.evaluate(() => window.folderHeld);
+  await holdDroppedFolder(page, () => drop(page, context, [path]));
   await page.click('#choose-folder');
 }
 

@@ -124,3 +124,36 @@ export function pngRgb(bytes) {
   }
   return { width, height, rgb };
 }
+
+// Headless Chromium shows no folder dialog: the page's asks for one are
+// counted, and answered with a handle to a folder of the disk, the
+// browser's own, taken from a drop of it that the page never sees (see
+// holdDroppedFolder); with none held, as a dialog closed without a choice.
+export function answerFolderDialog() {
+  let held = null;
+  window.folderDialogs = 0;
+  window.addEventListener('drop', (event) => {
+    if (!window.holdDrop) return;
+    window.holdDrop = false;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    document.getElementById('drop-overlay').hidden = true;
+    held = event.dataTransfer.items[0].getAsFileSystemHandle();
+    window.folderHeld = held.then(() => true);
+  }, { capture: true });
+  window.showDirectoryPicker = () => {
+    window.folderDialogs += 1;
+    return held || Promise.reject(new DOMException('closed', 'AbortError'));
+  };
+}
+
+// Drops a folder (drop()) on a page set up by answerFolderDialog, which
+// holds it for the dialog instead of taking it in.
+export async function holdDroppedFolder(page, drop) {
+  await page.evaluate(() => {
+    window.holdDrop = true;
+  });
+  await drop();
+  await page.waitForFunction(() => window.folderHeld !== undefined);
+  await page.evaluate(() => window.folderHeld);
+}
