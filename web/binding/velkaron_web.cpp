@@ -17,6 +17,7 @@
 #include "core/export/conversion.h"
 #include "core/export/deflate.h"
 #include "core/export/output_names.h"
+#include "core/export/render.h"
 #include "core/export/thumbnail.h"
 #include "core/types/bitmap.h"
 
@@ -222,6 +223,22 @@ const std::uint8_t* velkaron_thumbnail(std::int32_t max_side) {
 }
 const std::int32_t* velkaron_thumbnail_size() {
   return thumbnail_size;
+}
+
+// The thumbnail of a capture by itself, for a row that comes into view
+// after its conversion: decoded and cut as asked, neither framed nor
+// encoded. As velkaron_thumbnail; a capture that does not load gives none
+// (width and height 0).
+const std::uint8_t* velkaron_thumbnail_of(const std::uint8_t* bytes, std::uint32_t size,
+                                          const char* name, int screen_only,
+                                          std::int32_t max_side) {
+  converted = Capture{};
+  if (!LoadCaptureBytes(Bytes(bytes, size), name, converted) ||
+      (screen_only &&
+       !CutToScreenArea(converted.picture, converted.layout_flags, converted.screen_extent))) {
+    converted = Capture{};
+  }
+  return velkaron_thumbnail(max_side);
 }
 
 // Runs the steps every picture goes through on a made-up screen of flat

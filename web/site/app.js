@@ -3,10 +3,11 @@
 import { chooseLanguage, currentLanguage, setLanguage, t } from './i18n.js';
 import { startIntake, stopIntake } from './intake.js';
 import {
-  addRow, markPending, offerDownload, removeAllRows, removeRow, renderRows, rows, showOutcome, startList,
+  addRow, markPending, offerDownload, removeAllRows, removeRow, renderRows, rows, setThumbKey, showOutcome,
+  showThumb, startList, thumbWanted,
 } from './list.js';
 import { readOptions, rememberOptions, restoreOptions } from './options.js';
-import { convertJobs, requestZipNames, startPool } from './pool.js';
+import { convertJobs, requestThumbs, requestZipNames, startPool } from './pool.js';
 import { batchRunning, endBatch, progress, sayStatus, startBatch, summarise } from './progress.js';
 import { kMessage } from './protocol.js';
 import { selectRow, selectedId, showPreview, startPreview } from './preview.js';
@@ -19,7 +20,21 @@ const $ = (id) => document.getElementById(id);
 let round = 0;
 let zipUrl = null;
 
-const jobOf = (row) => ({ id: row.id, file: row.file, name: row.name });
+const fileOf = (row) => ({ id: row.id, file: row.file, name: row.name });
+const jobOf = (row) => ({ ...fileOf(row), thumb: thumbWanted(row) });
+// A thumbnail depends only on the cut.
+const thumbKeyOf = (options) => String(options.screenOnly);
+
+// Thumbnails of ready rows that came into view, asked for once a round.
+function askThumbs(wanted) {
+  const files = [];
+  for (const row of wanted) {
+    if (row.thumbAsked === round || rows.get(row.id) !== row) continue;
+    row.thumbAsked = round;
+    files.push(fileOf(row));
+  }
+  if (files.length > 0) requestThumbs(round, files, readOptions());
+}
 
 // Looks at the rows only up to the first ready one: called for every share
 // of a large folder, a walk over all of them each time would grow with it.
@@ -80,6 +95,7 @@ function optionsChanged() {
   if (outputKey(options) === converting) return;
   converting = outputKey(options);
   round += 1;
+  setThumbKey(thumbKeyOf(options));
   const jobs = [];
   for (const row of rows.values()) {
     markPending(row);
@@ -123,8 +139,12 @@ function showArrived() {
   for (; at < arrived.length && (at % 16 !== 0 || performance.now() - start < kShowForMs); at += 1) {
     const answer = arrived[at];
     if (answer.round !== round) continue;
-    done += 1;
     const row = rows.get(answer.id);
+    if (answer.thumbOnly) {
+      if (row?.state === 'ready') showThumb(row, answer.thumb);
+      continue;
+    }
+    done += 1;
     if (!row) continue;
     showOutcome(row, answer);
     if (selectedId() === row.id) showPreview();
@@ -195,10 +215,11 @@ startPool({
   [kMessage.named]: zipNamed,
   [kMessage.fatal]: (message) => sayStatus(t('fatal', message.error)),
 });
-startList({ select: selectRow, remove: removeCapture });
+startList({ select: selectRow, remove: removeCapture, wantThumbs: askThumbs });
 startIntake(addFiles);
 startPreview();
 restoreOptions();
+setThumbKey(thumbKeyOf(readOptions()));
 showFrameColour(readOptions());
 converting = outputKey(readOptions());
 applyLanguage(chooseLanguage(localStorage.getItem(kLanguageKey), navigator.languages));

@@ -5,12 +5,20 @@ import { failureDetail, failureText, infoText, t } from './i18n.js';
 const list = document.getElementById('list');
 export const rows = new Map();
 let nextId = 1;
-let events = { select() {}, remove() {} };
+let events = { select() {}, remove() {}, wantThumbs() {} };
 
 // events: select(id) when a row's name is chosen, remove(id) when its
-// Remove is.
+// Remove is, wantThumbs(rows) when ready rows come into view without a
+// thumbnail of the options in force.
 export function startList(rowEvents) {
   events = rowEvents;
+}
+
+// What the thumbnails in force are made with (whether cut to the screen):
+// a row whose thumbnail was made otherwise gets a new one when in view.
+let thumbKey = '';
+export function setThumbKey(key) {
+  thumbKey = key;
 }
 
 // A row as it starts, parsed once and copied for each capture (a thousand
@@ -53,6 +61,29 @@ function groupForNewRow() {
 }
 
 const groupOf = (li) => li.parentElement.parentElement;
+
+// Thumbnails are made only for rows that are in view, or will be when
+// their file is converted: the rows of a group the browser renders, and
+// those of the first group, which a new list shows.
+const inView = (row) => {
+  const group = groupOf(row.li);
+  return group.rendered === true || group === list.firstElementChild;
+};
+export const thumbWanted = (row) => inView(row) && row.thumbKey !== thumbKey;
+
+// Rows gathered in one task, asked for together.
+let wanted = [];
+function want(row) {
+  if (row.state !== 'ready' || row.thumb || row.thumbKey === thumbKey) return;
+  if (wanted.length === 0) {
+    queueMicrotask(() => {
+      const rowsWanted = wanted;
+      wanted = [];
+      events.wantThumbs(rowsWanted);
+    });
+  }
+  wanted.push(row);
+}
 
 export function addRow({ file, folder }) {
   const row = { id: nextId++, file, folder, name: file.name, state: 'pending', selected: false };
@@ -120,10 +151,12 @@ export function renderRows() {
   for (const row of rows.values()) renderRow(row);
 }
 
-// A thumbnail is drawn when its row's group comes near the view: drawing
-// a thousand canvases would cost the page a second. The browser says when
-// it starts and stops rendering a group; watching thousands of rows with
-// an observer of our own would cost each frame as much again.
+// A thumbnail is drawn when its row's group comes near the view, and
+// asked for then if the row has none: drawing a thousand canvases would
+// cost the page a second, and making a thousand thumbnails would cost the
+// workers a good part of their conversions. The browser says when it
+// starts and stops rendering a group; watching thousands of rows with an
+// observer of our own would cost each frame as much again.
 list.addEventListener('contentvisibilityautostatechange', (event) => {
   const group = event.target;
   if (!group.classList.contains('group')) return;
@@ -131,7 +164,9 @@ list.addEventListener('contentvisibilityautostatechange', (event) => {
   if (!group.rendered) return;
   for (const li of group.firstElementChild.children) {
     const row = rows.get(Number(li.dataset.id));
-    if (row) drawWaitingThumb(row);
+    if (!row) continue;
+    drawWaitingThumb(row);
+    want(row);
   }
 }, { capture: true });
 
@@ -149,6 +184,9 @@ function drawThumb(row, thumb) {
     canvas.setAttribute('aria-hidden', 'true');
     row.li.querySelector('.thumb').replaceWith(canvas);
   }
+  // The canvas shows its picture at the canvas's own size.
+  canvas.width = thumb.width;
+  canvas.height = thumb.height;
   canvas.getContext('bitmaprenderer').transferFromImageBitmap(thumb);
 }
 
@@ -205,10 +243,17 @@ export function showOutcome(row, outcome) {
     row.blob = outcome.blob || null;
     row.packed = outcome.packed;
     row.outName = outcome.outName;
-    row.thumb = outcome.thumb;
-    if (groupOf(row.li).rendered) drawWaitingThumb(row);
+    if (outcome.thumb) showThumb(row, outcome.thumb);
+    else if (groupOf(row.li).rendered) want(row);
   }
   renderRow(row);
+}
+
+// A ready row's thumbnail (an ImageBitmap), or null when none can be made.
+export function showThumb(row, thumb) {
+  row.thumb = thumb;
+  row.thumbKey = thumbKey;
+  if (groupOf(row.li).rendered) drawWaitingThumb(row);
 }
 
 export function markPending(row) {

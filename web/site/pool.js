@@ -3,7 +3,7 @@
 // that), so that a large batch finds them all waiting. Files go to them a
 // share at a time, each share to the worker with the fewest files left, so
 // that they all end together.
-import { convertMessage, kKeepPngModule, kMessage, kShare, namesMessage, setLimits } from './protocol.js';
+import { convertMessage, kKeepPngModule, kMessage, kShare, namesMessage, setLimits, thumbsMessage } from './protocol.js';
 
 const kMaxWorkers = Math.max(1, Math.min(4, navigator.hardwareConcurrency || 1));
 const workers = [];
@@ -57,12 +57,25 @@ export function convertJobs(round, jobs, options, replace) {
       left.set(worker, 0);
     }
   }
+  sendShares(jobs, (share) => convertMessage(round, share, options, false));
+}
+
+// Each share of jobs goes, as message(share), to the worker with the
+// fewest files left.
+function sendShares(jobs, message) {
   for (let at = 0; at < jobs.length; at += kShare) {
     const share = jobs.slice(at, at + kShare);
     const worker = workers.reduce((least, next) => (left.get(next) < left.get(least) ? next : least));
     left.set(worker, left.get(worker) + share.length);
-    worker.postMessage(convertMessage(round, share, options, false));
+    worker.postMessage(message(share));
   }
+}
+
+// Asks for the thumbnails of converted captures' jobs ({ id, file, name });
+// they come back as results with thumbOnly set, before the conversions the
+// workers still hold.
+export function requestThumbs(round, jobs, options) {
+  sendShares(jobs, (share) => thumbsMessage(round, share, options));
 }
 
 // Asks for the names of the ZIP's entries ({ name, folder }); the answer

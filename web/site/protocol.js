@@ -6,6 +6,7 @@
 
 export const kMessage = Object.freeze({
   convert: 'convert', // page → worker: jobs to convert in a round
+  thumbs: 'thumbs', //   page → worker: thumbnails of converted captures that came into view
   results: 'results', // worker → page: outcomes of jobs, in the order done
   names: 'names', //     page → worker: the ZIP's entries, to be named
   named: 'named', //     worker → page: their names in the ZIP, or why not
@@ -19,6 +20,7 @@ export const kKeepPngModule = 'keep-png-module';
 // A round is one set of options: results of an older round are dropped.
 export const convertMessage = (round, jobs, options, replace) =>
   ({ type: kMessage.convert, round, jobs, options, replace });
+export const thumbsMessage = (round, jobs, options) => ({ type: kMessage.thumbs, round, jobs, options });
 export const resultsMessage = (round, results) => ({ type: kMessage.results, round, results });
 export const resultEntry = (id, outcome) => ({ id, ...outcome });
 export const namesMessage = (entries, format) => ({ type: kMessage.names, entries, format });

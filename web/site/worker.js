@@ -1,6 +1,6 @@
 // Converts captures off the page's thread: the core (WebAssembly) checks,
-// describes and converts each file, deflates each BMP for the ZIP and
-// makes its thumbnail, and names the ZIP's files; a second module of the
+// describes and converts each file, deflates each BMP for the ZIP, makes
+// the thumbnails the page asks for, and names the ZIP's files; a second module of the
 // core, loaded when PNG is first chosen, writes PNG. The page may run
 // several of these side by side, each with its share of the files. One file's failure, even one that
 // brings the module down, never stops the files after it.
@@ -43,11 +43,11 @@ function lastFailure(m) {
   return JSON.parse(m.UTF8ToString(m._velkaron_failure()));
 }
 
-// The core's thumbnail of the capture it converted last, as ImageData's
-// parts.
-function thumbnail(m) {
-  const pixels = m._velkaron_thumbnail(kThumbSide);
+// The core's thumbnail at pixels (of the capture it converted or loaded
+// last), as ImageData's parts; null when there is none.
+function thumbnail(m, pixels) {
   const [width, height] = new Int32Array(m.HEAP32.buffer, m._velkaron_thumbnail_size(), 2);
+  if (width === 0 || height === 0) return null;
   const data = new Uint8ClampedArray(m.HEAPU8.slice(pixels, pixels + width * height * 4).buffer);
   return { width, height, data };
 }
@@ -61,8 +61,8 @@ function cString(m, text) {
 }
 
 // One capture through the core: its facts, then its file in the chosen
-// format and its thumbnail.
-function convertOne(m, bytes, name, options) {
+// format and, when wanted, its thumbnail.
+function convertOne(m, bytes, name, options, wantThumb) {
   const data = m._malloc(Math.max(1, bytes.length));
   if (data === 0) return { failure: crashedFailure('out of memory') };
   const cname = cString(m, name);
@@ -82,7 +82,7 @@ function convertOne(m, bytes, name, options) {
       parseInt(options.frameColor.slice(1), 16) >>> 0, png);
     if (converted !== 0) return { failure: lastFailure(m), facts, info };
     const outName = m.UTF8ToString(m._velkaron_output_name(cname, png));
-    const thumb = thumbnail(m);
+    const thumb = wantThumb ? thumbnail(m, m._velkaron_thumbnail(kThumbSide)) : null;
     // A PNG comes out whole, already deflated. A BMP stays in the module:
     // what comes out is its deflate data, as the ZIP keeps it (a thousand
     // BMPs would fill the page's memory). Each with its checksum.
@@ -112,14 +112,30 @@ async function withBitmap(outcome) {
   return { ...outcome, thumb: await createImageBitmap(new ImageData(data, width, height)) };
 }
 
-async function run(job, reading, options) {
+// The thumbnail of a capture converted before, for a row that came into
+// view: the file is read and decoded again, and only shrunk.
+function thumbOnly(m, bytes, name, options) {
+  const data = m._malloc(Math.max(1, bytes.length));
+  if (data === 0) return {};
+  const cname = cString(m, name);
+  try {
+    m.HEAPU8.set(bytes, data);
+    return { thumb: thumbnail(m, m._velkaron_thumbnail_of(data, bytes.length, cname, options.screenOnly ? 1 : 0,
+      kThumbSide)) };
+  } finally {
+    m._free(data);
+    m._free(cname);
+  }
+}
+
+async function run(job, reading, options, onlyThumb) {
   let bytes;
   try {
     bytes = await reading;
   } catch {
     return { failure: kReadFailed };
   }
-  const png = options.format === 'png';
+  const png = options.format === 'png' && !onlyThumb;
   let m;
   let outcome;
   try {
@@ -128,7 +144,8 @@ async function run(job, reading, options) {
     return { failure: notLoadedFailure(png ? 'velkaron-png.js' : 'velkaron.js', error) };
   }
   try {
-    outcome = convertOne(m, bytes, job.name, options);
+    outcome = onlyThumb ? thumbOnly(m, bytes, job.name, options)
+      : convertOne(m, bytes, job.name, options, job.thumb);
   } catch (error) {
     // The module aborted (out of memory, say): start a fresh one for the
     // next file.
@@ -208,13 +225,15 @@ async function drain() {
   await loadCore().catch(() => {});
   while (queue.length > 0) {
     readAhead();
-    const { job, options, round: its, reading } = queue.shift();
+    const { job, options, round: its, reading, onlyThumb } = queue.shift();
     if (its !== round) continue;
     // What is done goes out before a wait for the disk.
     if (reading && await Promise.race([reading, kNotYet]).catch(() => null) === kNotYet) sendBatch();
-    const result = job.file.size > limits.maxFileBytes ? { failure: tooLarge(job.file) }
-      : await run(job, reading, options);
+    let result;
+    if (job.file.size > limits.maxFileBytes) result = onlyThumb ? {} : { failure: tooLarge(job.file) };
+    else result = await run(job, reading, options, onlyThumb);
     if (its !== round) continue;
+    if (onlyThumb) result = { thumbOnly: true, thumb: result.failure ? null : result.thumb };
     addToBatch(its, job.id, result);
   }
   sendBatch();
@@ -253,6 +272,13 @@ onmessage = async (event) => {
       queue = [];
     }
     for (const job of message.jobs) queue.push({ job, options: message.options, round });
+    drain();
+  } else if (message.type === kMessage.thumbs) {
+    // Rows in view wait for these: they go before the conversions left.
+    if (message.round !== round) return;
+    const firstUnread = queue.findIndex((entry) => !entry.reading);
+    const wanted = message.jobs.map((job) => ({ job, options: message.options, round, onlyThumb: true }));
+    queue.splice(firstUnread < 0 ? queue.length : firstUnread, 0, ...wanted);
     drain();
   } else if (message.type === kMessage.names) {
     try {

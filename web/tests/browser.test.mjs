@@ -354,6 +354,39 @@ test('answers for the options before a change are dropped: the ZIP holds only fi
   await closeSession(session);
 });
 
+test('thumbnails are made for the rows in view, and again for the cut when those come into view', async () => {
+  const session = await openSession();
+  const { page, context } = session;
+  // 320 x 480, whose screen area is 320 x 320.
+  const many = join(work, 'thumbs');
+  mkdirSync(many);
+  const names = Array.from({ length: 250 }, (_, i) => `t${String(i).padStart(3, '0')}.pdb`);
+  for (const name of names) copyFileSync(join(samples, 'QVL0001.PDB'), join(many, name));
+  await drop(page, context, [many]);
+  await settled(page, names.length);
+  const thumbOf = (name) => page.evaluate((n) => {
+    const canvas = document.querySelector(`.capture[data-name="${n}"] canvas.thumb`);
+    return canvas ? `${canvas.width}x${canvas.height}` : 'none';
+  }, name);
+  const shows = async (name, size) => {
+    await row(page, name).scrollIntoViewIfNeeded();
+    await page.waitForFunction(([n, s]) => {
+      const canvas = document.querySelector(`.capture[data-name="${n}"] canvas.thumb`);
+      return canvas && `${canvas.width}x${canvas.height}` === s;
+    }, [name, size]);
+  };
+  assert.equal(await thumbOf(names[0]), '42x64');
+  assert.equal(await thumbOf(names[240]), 'none', 'a row never in view got a thumbnail');
+  await shows(names[240], '42x64');
+  await shows(names[0], '42x64');
+  await page.setChecked('#screen-only', true);
+  await settled(page, names.length);
+  await shows(names[0], '64x64');
+  assert.equal(await thumbOf(names[240]), '42x64');
+  await shows(names[240], '64x64');
+  await closeSession(session);
+});
+
 test('broken files show their reason and the batch goes on', async () => {
   const session = await openSession();
   const { page } = session;
