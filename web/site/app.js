@@ -7,11 +7,11 @@ import {
   showThumb, startList, thumbWanted,
 } from './list.js';
 import { readOptions, rememberOptions, restoreOptions } from './options.js';
-import { convertJobs, requestThumbs, requestZipNames, startPool } from './pool.js';
-import { batchRunning, endBatch, progress, sayStatus, startBatch, summarise } from './progress.js';
+import { advanceArchive, archiveBlob, restartArchive, rowRemoved } from './archive.js';
+import { convertJobs, requestThumbs, startPool } from './pool.js';
+import { batchLeft, batchRunning, endBatch, progress, sayStatus, startBatch, summarise } from './progress.js';
 import { kMessage } from './protocol.js';
 import { selectRow, selectedId, showPreview, startPreview } from './preview.js';
-import { zipBlob } from './zip.js';
 
 const kLanguageKey = 'velkaron.language';
 const $ = (id) => document.getElementById(id);
@@ -101,6 +101,7 @@ function optionsChanged() {
     markPending(row);
     jobs.push(jobOf(row));
   }
+  restartArchive(options.format);
   startBatch(jobs.length, true);
   updateButtons();
   convertJobs(round, jobs, options, true);
@@ -109,6 +110,7 @@ function optionsChanged() {
 
 function removeCapture(id) {
   removeRow(id);
+  rowRemoved(id);
   if (selectedId() === id) showPreview();
   updateButtons();
   summarise();
@@ -117,6 +119,7 @@ function removeCapture(id) {
 function removeAll() {
   stopIntake();
   removeAllRows();
+  restartArchive(readOptions().format);
   round += 1;
   convertJobs(round, [], readOptions(), true);
   endBatch();
@@ -150,52 +153,41 @@ function showArrived() {
     if (selectedId() === row.id) showPreview();
   }
   arrived = arrived.slice(at);
+  advanceArchive();
   if (arrived.length > 0) setTimeout(showArrived);
   if (done > 0 && progress(done)) updateButtons();
 }
 
-// The ready captures that a Download all is putting in a ZIP, in order,
-// while the core names them, and the ZIP's name.
-let zipping = { packed: [], name: '' };
-
-async function zipNamed(message) {
-  const { packed, name } = zipping;
-  zipping = { packed: [], name: '' };
+// A ZIP of the captures of one chosen or dropped folder is named after it
+// and holds that folder; captures of several folders, or taken by
+// themselves, go in velkaron.zip, each folder's under its name.
+async function downloadAll() {
+  const tops = new Set();
+  let ready = 0;
+  for (const row of rows.values()) {
+    if (row.state !== 'ready') continue;
+    ready += 1;
+    tops.add(row.top);
+  }
+  if (ready === 0) return;
+  const [top] = tops;
+  const name = tops.size === 1 && top ? `${top}.zip` : 'velkaron.zip';
+  $('download-all').disabled = true;
+  sayStatus(t('zipping', ready));
   let blob;
   try {
-    if (message.error) throw new Error(message.error);
-    blob = await zipBlob(packed.map((entry, i) => ({ name: message.names[i], packed: entry })));
+    blob = await archiveBlob();
   } catch {
     sayStatus(t('zipFailed'));
     return;
   } finally {
     updateButtons();
   }
+  if (!blob) return;
   if (zipUrl) URL.revokeObjectURL(zipUrl);
   zipUrl = URL.createObjectURL(blob);
   offerDownload(zipUrl, name);
   sayStatus(t('zipReady', name));
-}
-
-// A ZIP of the captures of one chosen or dropped folder is named after it
-// and holds that folder; captures of several folders, or taken by
-// themselves, go in velkaron.zip, each folder's under its name.
-function downloadAll() {
-  const entries = [];
-  const packed = [];
-  const tops = new Set();
-  for (const row of rows.values()) {
-    if (row.state !== 'ready') continue;
-    entries.push({ name: row.name, folder: [row.top, row.folder].filter(Boolean).join('/') });
-    packed.push(row.packed);
-    tops.add(row.top);
-  }
-  if (entries.length === 0) return;
-  const [top] = tops;
-  zipping = { packed, name: tops.size === 1 && top ? `${top}.zip` : 'velkaron.zip' };
-  $('download-all').disabled = true;
-  sayStatus(t('zipping', entries.length));
-  requestZipNames(entries, readOptions().format);
 }
 
 function applyLanguage(lang) {
@@ -211,14 +203,16 @@ startPool({
     if (message.round !== round) return;
     if (arrived.length === 0) setTimeout(showArrived, kShowEveryMs);
     for (const answer of message.results) arrived.push({ round: message.round, ...answer });
+    // The batch's last answers are shown at once: the user waits for them.
+    if (arrived.length >= batchLeft()) setTimeout(showArrived);
   },
-  [kMessage.named]: zipNamed,
   [kMessage.fatal]: (message) => sayStatus(t('fatal', message.error)),
 });
 startList({ select: selectRow, remove: removeCapture, wantThumbs: askThumbs });
 startIntake(addFiles);
 startPreview();
 restoreOptions();
+restartArchive(readOptions().format);
 setThumbKey(thumbKeyOf(readOptions()));
 showFrameColour(readOptions());
 converting = outputKey(readOptions());

@@ -34,7 +34,8 @@ function startWorker() {
       readyWorkers += 1;
       if (readyWorkers === kMaxWorkers) keepPngModule();
     }
-    handlers[message.type]?.(message);
+    if (message.type === kMessage.named) named(message);
+    else handlers[message.type]?.(message);
   };
   workers.push(worker);
   left.set(worker, 0);
@@ -78,8 +79,19 @@ export function requestThumbs(round, jobs, options) {
   sendShares(jobs, (share) => thumbsMessage(round, share, options));
 }
 
-// Asks for the names of the ZIP's entries ({ name, folder }); the answer
-// comes as a named message.
-export function requestZipNames(entries, format) {
-  workers[0].postMessage(namesMessage(entries, format));
+// The names in a ZIP of its next entries ({ name, folder }), after those
+// named before since the last fresh start. The first worker names them
+// all, in the order asked.
+const naming = [];
+export function nameEntries(entries, format, fresh) {
+  return new Promise((resolve, reject) => {
+    naming.push({ resolve, reject });
+    workers[0].postMessage(namesMessage(entries, format, fresh));
+  });
+}
+
+function named(message) {
+  const { resolve, reject } = naming.shift();
+  if (message.error) reject(new Error(message.error));
+  else resolve(message.names);
 }

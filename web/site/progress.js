@@ -40,6 +40,11 @@ export function progress(count) {
   return true;
 }
 
+// Files of the batch not yet done.
+export function batchLeft() {
+  return batch.total - batch.done;
+}
+
 export function endBatch() {
   batch = { total: 0, done: 0 };
   $('progress-box').hidden = true;

@@ -8,7 +8,7 @@ export const kMessage = Object.freeze({
   convert: 'convert', // page → worker: jobs to convert in a round
   thumbs: 'thumbs', //   page → worker: thumbnails of converted captures that came into view
   results: 'results', // worker → page: outcomes of jobs, in the order done
-  names: 'names', //     page → worker: the ZIP's entries, to be named
+  names: 'names', //     page → worker: the ZIP's next entries, to be named
   named: 'named', //     worker → page: their names in the ZIP, or why not
   ready: 'ready', //     worker → page: the module is loaded
   fatal: 'fatal', //     worker → page: the module cannot load
@@ -23,7 +23,7 @@ export const convertMessage = (round, jobs, options, replace) =>
 export const thumbsMessage = (round, jobs, options) => ({ type: kMessage.thumbs, round, jobs, options });
 export const resultsMessage = (round, results) => ({ type: kMessage.results, round, results });
 export const resultEntry = (id, outcome) => ({ id, ...outcome });
-export const namesMessage = (entries, format) => ({ type: kMessage.names, entries, format });
+export const namesMessage = (entries, format, fresh) => ({ type: kMessage.names, entries, format, fresh });
 export const namedMessage = (names, error) => ({ type: kMessage.named, names, error });
 export const readyMessage = (stated) => ({ type: kMessage.ready, limits: stated });
 export const fatalMessage = (error) => ({ type: kMessage.fatal, error });

@@ -250,10 +250,11 @@ function safeEntryName(part) {
 
 // The names of the ready captures in the ZIP ({ name, folder } each, in
 // list order): named as one converter run names its files within each
-// folder, in the folders they were found in.
-async function zipNames({ entries, format }) {
+// folder, in the folders they were found in. A ZIP's captures are named
+// a few at a time, each after those before: fresh starts a new ZIP.
+async function zipNames({ entries, format, fresh }) {
   const m = await loadCore();
-  m._velkaron_names_reset(format === 'png' ? 1 : 0);
+  if (fresh) m._velkaron_names_reset(format === 'png' ? 1 : 0);
   return entries.map(({ name, folder }) => {
     const cname = cString(m, safeEntryName(name));
     const cfolder = cString(m, folder.split('/').map(safeEntryName).join('/'));

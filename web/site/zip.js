@@ -1,7 +1,9 @@
 // The ZIP of the ready captures, put together on the page from what it
 // keeps of each (a BMP's deflate data and checksum, a PNG file as it is),
-// so that no picture crosses to a worker again. Names are UTF-8, flagged
-// as such; more than 65,535 entries take the Zip64 end records.
+// so that no picture crosses to a worker again. Entries can be added while
+// captures are still being converted, so that little is left to do when
+// the ZIP is asked for. Names are UTF-8, flagged as such; more than 65,535
+// entries take the Zip64 end records.
 const kUtf8Names = 0x0800;
 const kDeflated = 8;
 const kStored = 0;
@@ -54,92 +56,111 @@ const kCentralHeader = 46;
 const kEnd = 22;
 const kZip64End = 56 + 20;
 
-// The ZIP is written a slice at a time, each slice a buffer of its own
-// holding a megabyte or a few hundred records, with a pause between
-// slices so that a large ZIP never holds the page for long. The Blob grows
-// by each slice as it is written: its bytes are copied then, a slice at a
-// time, and it stays a Blob of few parts, which costs the browser far less
-// than one of thousands.
-const kSliceBytes = 1024 * 1024;
+// Each entry's record (its local header, then its data) goes to the
+// browser's Blob storage with those before it, a megabyte or so at a time:
+// a Blob of few parts costs the browser far less than one of thousands,
+// and one part at a time keeps each task short. The central directory is
+// written when the ZIP is asked for, a slice of records at a time with a
+// pause between.
+const kChunkBytes = 1024 * 1024;
 const kSliceRecords = 250;
 
 // Lets the page's other tasks run (input, drawing) before going on.
 const pauseForPage = () => (globalThis.scheduler?.yield ? globalThis.scheduler.yield()
   : new Promise((resolve) => setTimeout(resolve)));
 
-// The records of files[from, to) written by put(writer, file), each of
-// sizeOf(file) bytes, as slices added to parts.
-async function writeSlices(files, sizeOf, put, addPart, pause) {
-  for (let from = 0; from < files.length;) {
-    let to = from;
-    let bytes = 0;
-    while (to < files.length && to - from < kSliceRecords && (to === from || bytes + sizeOf(files[to]) <= kSliceBytes)) {
-      bytes += sizeOf(files[to]);
-      to += 1;
+export class ZipWriter {
+  constructor({ now = new Date() } = {}) {
+    Object.assign(this, dosTime(now));
+    this.files = [];
+    this.chunks = [];
+    this.parts = [];
+    this.partBytes = 0;
+    this.offset = 0;
+  }
+
+  #common(file) {
+    return [[2, kVersion], [2, kUtf8Names], [2, file.method], [2, this.time], [2, this.day], [4, file.crc],
+      [4, file.packedSize], [4, file.size], [2, file.name.length], [2, 0]];
+  }
+
+  // entries: { name, packed } in order, after those added before, each
+  // name as the ZIP holds it; packed is { bytes, crc } for a file kept as
+  // it is, { deflated, crc, size } for one deflated.
+  add(entries) {
+    for (const { name, packed } of entries) {
+      const stored = Boolean(packed.bytes);
+      const data = stored ? packed.bytes : packed.deflated;
+      const file = {
+        name: encoder.encode(name),
+        method: stored ? kStored : kDeflated,
+        crc: packed.crc,
+        packedSize: data.length,
+        size: stored ? data.length : packed.size,
+        offset: this.offset,
+      };
+      if (file.size > kMaxOffset) throw new Error('file larger than 4 GiB');
+      const header = new Writer(kLocalHeader + file.name.length);
+      header.putFields([[4, 0x04034b50], ...this.#common(file)]);
+      header.putBytes(file.name);
+      this.offset += header.bytes.length + data.length;
+      if (this.offset > kMaxOffset) throw new Error('ZIP larger than 4 GiB');
+      this.files.push(file);
+      this.parts.push(header.bytes, data);
+      this.partBytes += header.bytes.length + data.length;
+      if (this.partBytes >= kChunkBytes) this.#flush();
     }
-    const writer = new Writer(bytes);
-    for (let i = from; i < to; i += 1) put(writer, files[i]);
-    addPart(writer.bytes);
-    from = to;
-    if (from < files.length) await pause();
+  }
+
+  #flush() {
+    if (this.parts.length === 0) return;
+    this.chunks.push(new Blob(this.parts));
+    this.parts = [];
+    this.partBytes = 0;
+  }
+
+  // The ZIP of the entries added so far (more may be added after); pause()
+  // between slices of the directory resolves when the page may go on.
+  async blob(pause = pauseForPage) {
+    this.#flush();
+    const { files } = this;
+    const directory = [];
+    let directorySize = 0;
+    for (let from = 0; from < files.length; from += kSliceRecords) {
+      if (from > 0) await pause();
+      const slice = files.slice(from, from + kSliceRecords);
+      const writer = new Writer(slice.reduce((sum, file) => sum + kCentralHeader + file.name.length, 0));
+      for (const file of slice) {
+        writer.putFields([[4, 0x02014b50], [2, kMadeOnUnix], ...this.#common(file), [2, 0], [2, 0], [2, 0],
+          [4, kPlainFile], [4, file.offset]]);
+        writer.putBytes(file.name);
+      }
+      directory.push(writer.bytes);
+      directorySize += writer.bytes.length;
+    }
+    const count = files.length;
+    const directoryOffset = this.offset;
+    const zip64 = count > kMaxCount;
+    const end = new Writer((zip64 ? kZip64End : 0) + kEnd);
+    if (zip64) {
+      end.putFields([[4, 0x06064b50], [8, 44], [2, kVersionZip64], [2, kVersionZip64], [4, 0], [4, 0], [8, count],
+        [8, count], [8, directorySize], [8, directoryOffset]]);
+      end.putFields([[4, 0x07064b50], [4, 0], [8, directoryOffset + directorySize], [4, 1]]);
+    }
+    const shown = Math.min(count, kMaxCount);
+    end.putFields([[4, 0x06054b50], [2, 0], [2, 0], [2, shown], [2, shown], [4, directorySize], [4, directoryOffset],
+      [2, 0]]);
+    return new Blob([...this.chunks, ...directory, end.bytes], { type: 'application/zip' });
   }
 }
 
-// entries: { name, packed } in order, each name as the ZIP holds it;
-// packed is { bytes, crc } for a file kept as it is, { deflated, crc, size }
-// for one deflated. pause() between slices resolves when the page may go
-// on.
+// The ZIP of entries ({ name, packed }, as ZipWriter.add takes them) at
+// once, a slice of records at a time with a pause between.
 export async function zipBlob(entries, { now = new Date(), pause = pauseForPage } = {}) {
-  const { time, day } = dosTime(now);
-  const files = [];
-  for (const { name, packed } of entries) {
-    const stored = Boolean(packed.bytes);
-    files.push({
-      name: encoder.encode(name),
-      data: stored ? packed.bytes : packed.deflated,
-      method: stored ? kStored : kDeflated,
-      crc: packed.crc,
-      size: stored ? packed.bytes.length : packed.size,
-    });
-    if (files.length % kSliceRecords === 0) await pause();
+  const writer = new ZipWriter({ now });
+  for (let from = 0; from < entries.length; from += kSliceRecords) {
+    if (from > 0) await pause();
+    writer.add(entries.slice(from, from + kSliceRecords));
   }
-  const count = files.length;
-  let directoryOffset = 0;
-  let directorySize = 0;
-  for (const file of files) {
-    file.offset = directoryOffset;
-    directoryOffset += kLocalHeader + file.name.length + file.data.length;
-    directorySize += kCentralHeader + file.name.length;
-    if (file.size > kMaxOffset) throw new Error('file larger than 4 GiB');
-  }
-  if (directoryOffset > kMaxOffset) throw new Error('ZIP larger than 4 GiB');
-  let blob = new Blob([]);
-  const addPart = (bytes) => {
-    blob = new Blob([blob, bytes]);
-  };
-  const common = (file) => [[2, kVersion], [2, kUtf8Names], [2, file.method], [2, time], [2, day], [4, file.crc],
-    [4, file.data.length], [4, file.size], [2, file.name.length], [2, 0]];
-  await writeSlices(files, (file) => kLocalHeader + file.name.length + file.data.length, (zip, file) => {
-    zip.putFields([[4, 0x04034b50], ...common(file)]);
-    zip.putBytes(file.name);
-    zip.putBytes(file.data);
-  }, addPart, pause);
-  await pause();
-  await writeSlices(files, (file) => kCentralHeader + file.name.length, (zip, file) => {
-    zip.putFields([[4, 0x02014b50], [2, kMadeOnUnix], ...common(file), [2, 0], [2, 0], [2, 0], [4, kPlainFile],
-      [4, file.offset]]);
-    zip.putBytes(file.name);
-  }, addPart, pause);
-  const zip64 = count > kMaxCount;
-  const end = new Writer((zip64 ? kZip64End : 0) + kEnd);
-  if (zip64) {
-    const zip64End = directoryOffset + directorySize;
-    end.putFields([[4, 0x06064b50], [8, 44], [2, kVersionZip64], [2, kVersionZip64], [4, 0], [4, 0], [8, count],
-      [8, count], [8, directorySize], [8, directoryOffset]]);
-    end.putFields([[4, 0x07064b50], [4, 0], [8, zip64End], [4, 1]]);
-  }
-  const shown = Math.min(count, kMaxCount);
-  end.putFields([[4, 0x06054b50], [2, 0], [2, 0], [2, shown], [2, shown], [4, directorySize], [4, directoryOffset],
-    [2, 0]]);
-  return new Blob([blob, end.bytes], { type: 'application/zip' });
+  return writer.blob(pause);
 }

@@ -354,6 +354,33 @@ test('answers for the options before a change are dropped: the ZIP holds only fi
   await closeSession(session);
 });
 
+test('the ZIP kept while converting follows removed rows: names move up, failed rows leave no gap', async () => {
+  const session = await openSession();
+  const { page, context } = session;
+  const folder = join(work, 'removals');
+  mkdirSync(folder);
+  const sources = { 'a.pdb': 'QVL0001.PDB', 'a.bsv': 'QVL0003.BSV', 'b.pdb': 'QVL0002.PDB' };
+  for (const [name, sample] of Object.entries(sources)) copyFileSync(join(samples, sample), join(folder, name));
+  writeFileSync(join(folder, 'a0.pdb'), '');
+  await drop(page, context, [folder]);
+  await settled(page, 4);
+  const zipNames = async () => {
+    const zip = await downloadFrom(page, () => page.click('#download-all'));
+    return Object.fromEntries(Object.entries(unzipped(zip.bytes)).map(([name, bytes]) => [name, Buffer.from(bytes)]));
+  };
+  const expected = converted(Object.keys(sources).map((name) => join(folder, name)));
+  assert.deepEqual(Object.keys(await zipNames()).sort(), ['removals/a (2).BMP', 'removals/a.BMP', 'removals/b.BMP']);
+  await row(page, 'a0.pdb').locator('.remove').click();
+  assert.equal(Object.keys(await zipNames()).length, 3);
+  // a.bsv comes before a.pdb in the list; without it, a.pdb takes "a.BMP".
+  await row(page, 'a.bsv').locator('.remove').click();
+  const entries = await zipNames();
+  assert.deepEqual(Object.keys(entries).sort(), ['removals/a.BMP', 'removals/b.BMP']);
+  assert.ok(entries['removals/a.BMP'].equals(converted([join(folder, 'a.pdb')]).get('a.BMP')));
+  assert.ok(entries['removals/b.BMP'].equals(expected.get('b.BMP')));
+  await closeSession(session);
+});
+
 test('thumbnails are made for the rows in view, and again for the cut when those come into view', async () => {
   const session = await openSession();
   const { page, context } = session;
