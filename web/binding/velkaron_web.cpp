@@ -29,6 +29,11 @@ std::string failure;
 std::string facts_text;
 std::string protocol;
 std::int32_t facts[12];
+// The stream velkaron_describe read, and of which bytes: converting the
+// same bytes next decodes it rather than reading the file again.
+std::vector<std::uint8_t> described_stream;
+const std::uint8_t* described_bytes = nullptr;
+std::uint32_t described_size = 0;
 std::vector<std::uint8_t> output;
 std::vector<std::uint8_t> packed;  // output deflated, as a ZIP entry holds it
 std::uint32_t packed_crc = 0;
@@ -121,11 +126,13 @@ const char* velkaron_failure() {
 int velkaron_describe(const std::uint8_t* bytes, std::uint32_t size, const char* name) {
   failure.clear();
   facts_text.clear();
+  described_bytes = nullptr;
   if (Status s = CheckDroppedFile(Bytes(bytes, size), name); !s) return Fail(s);
-  std::vector<std::uint8_t> stream;
-  if (Status s = ReadPictureStream(Bytes(bytes, size), name, stream); !s) return Fail(s);
+  if (Status s = ReadPictureStream(Bytes(bytes, size), name, described_stream); !s) return Fail(s);
   PictureFacts f;
-  if (Status s = DescribePicture(stream, f); !s) return Fail(s);
+  if (Status s = DescribePicture(described_stream, f); !s) return Fail(s);
+  described_bytes = bytes;
+  described_size = size;
   const bool side = f.header.LayoutFlags & kSideStrip;
   facts[0] = static_cast<std::int32_t>(f.width);
   facts[1] = static_cast<std::int32_t>(f.height);
@@ -149,7 +156,8 @@ const char* velkaron_facts_text() {
   return facts_text.c_str();
 }
 
-// Converts a checked capture to its file. frame: 0 none, 1 inside,
+// Converts a checked capture to its file (right after velkaron_describe
+// of the same bytes, from the stream that read). frame: 0 none, 1 inside,
 // 2 around; colour is 0xRRGGBB; png: 0 for BMP, 1 for PNG (in the module
 // that writes PNG). 0 when converted, else see velkaron_failure.
 int velkaron_convert(const std::uint8_t* bytes, std::uint32_t size, const char* name,
@@ -167,7 +175,15 @@ int velkaron_convert(const std::uint8_t* bytes, std::uint32_t size, const char* 
           static_cast<std::uint8_t>(colour)};
   options.format = FormatOf(png);
   converted = Capture{};
-  if (Status s = LoadCaptureBytes(Bytes(bytes, size), name, converted); !s) return Fail(s);
+  // A stream that does not decode is read again from the file, so that
+  // the failure names its cause as the file's reading tells it.
+  const bool described = bytes == described_bytes && size == described_size;
+  described_bytes = nullptr;
+  if (!described || !DecodePicture(described_stream, converted.picture, converted.layout_flags,
+                                   converted.screen_extent)) {
+    converted = Capture{};
+    if (Status s = LoadCaptureBytes(Bytes(bytes, size), name, converted); !s) return Fail(s);
+  }
   if (Status s = ConvertCapture(converted, options, output); !s) return Fail(s);
   return 0;
 }

@@ -202,7 +202,10 @@ startPool({
   [kMessage.results]: (message) => {
     if (message.round !== round) return;
     if (arrived.length === 0) setTimeout(showArrived, kShowEveryMs);
-    for (const answer of message.results) arrived.push({ round: message.round, ...answer });
+    for (const answer of message.results) {
+      answer.round = message.round;
+      arrived.push(answer);
+    }
     // The batch's last answers are shown at once: the user waits for them.
     if (arrived.length >= batchLeft()) setTimeout(showArrived);
   },

@@ -101,22 +101,39 @@ export function addRow({ file, folder }) {
   }
   name.append(row.name);
   row.li = li;
+  row.parts = {
+    name,
+    facts: li.querySelector('.facts'),
+    state: li.querySelector('.state'),
+    actions: li.querySelector('.row-actions'),
+    remove: li.querySelector('.remove'),
+    download: null,
+  };
   groupForNewRow().firstElementChild.append(li);
   renderRow(row);
   return row;
 }
 
+// A row in the page's language: its labels, then its state.
 export function renderRow(row) {
-  const li = row.li;
+  const { name, remove } = row.parts;
+  name.setAttribute('aria-label', t('show', row.folder ? `${row.folder}/${row.name}` : row.name));
+  remove.textContent = t('remove');
+  remove.setAttribute('aria-label', t('removeLabel', row.name));
+  renderRowState(row);
+}
+
+// What changes with a row's state and selection: a batch changes each
+// row's state, and only those parts are written then.
+export function renderRowState(row) {
+  const { li, parts } = row;
   li.dataset.state = row.state;
   li.classList.toggle('selected', row.selected);
   li.setAttribute('aria-busy', row.state === 'pending' ? 'true' : 'false');
-  const name = li.querySelector('.name');
-  name.setAttribute('aria-label', t('show', row.folder ? `${row.folder}/${row.name}` : row.name));
-  name.setAttribute('aria-pressed', row.selected ? 'true' : 'false');
-  li.querySelector('.facts').textContent = row.facts ? t('facts', row.facts) : '';
-  li.querySelector('.facts').title = row.facts ? infoText(row.facts, row.info) : '';
-  const state = li.querySelector('.state');
+  parts.name.setAttribute('aria-pressed', row.selected ? 'true' : 'false');
+  parts.facts.textContent = row.facts ? t('facts', row.facts) : '';
+  parts.facts.title = row.facts ? infoText(row.facts, row.info) : '';
+  const { state } = parts;
   if (row.state === 'failed') {
     state.textContent = failureText(row.failure);
     const detail = failureDetail(row.failure);
@@ -129,21 +146,18 @@ export function renderRow(row) {
   } else {
     state.textContent = row.state === 'ready' ? t('ready') : t('pending');
   }
-  const remove = li.querySelector('.remove');
-  remove.textContent = t('remove');
-  remove.setAttribute('aria-label', t('removeLabel', row.name));
-  let download = li.querySelector('button.download');
   if (row.state === 'ready') {
-    if (!download) {
-      download = document.createElement('button');
-      download.type = 'button';
-      download.className = 'download';
-      li.querySelector('.row-actions').prepend(download);
+    if (!parts.download) {
+      parts.download = document.createElement('button');
+      parts.download.type = 'button';
+      parts.download.className = 'download';
+      parts.actions.prepend(parts.download);
     }
-    download.textContent = t('download');
-    download.setAttribute('aria-label', t('downloadLabel', row.outName));
-  } else if (download) {
-    download.remove();
+    parts.download.textContent = t('download');
+    parts.download.setAttribute('aria-label', t('downloadLabel', row.outName));
+  } else if (parts.download) {
+    parts.download.remove();
+    parts.download = null;
   }
 }
 
@@ -246,7 +260,7 @@ export function showOutcome(row, outcome) {
     if (outcome.thumb) showThumb(row, outcome.thumb);
     else if (groupOf(row.li).rendered) want(row);
   }
-  renderRow(row);
+  renderRowState(row);
 }
 
 // A ready row's thumbnail (an ImageBitmap), or null when none can be made.
@@ -259,7 +273,7 @@ export function showThumb(row, thumb) {
 export function markPending(row) {
   clearOutput(row);
   row.state = 'pending';
-  renderRow(row);
+  renderRowState(row);
 }
 
 // Takes a row away; the keyboard's focus goes to the next row, else to the

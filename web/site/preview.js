@@ -3,7 +3,7 @@
 // where the user is (a failed capture's reason too), and closes with its
 // button or Escape.
 import { failureDetail, failureText, t } from './i18n.js';
-import { outputUrl, renderRow, rows } from './list.js';
+import { outputUrl, renderRowState, rows } from './list.js';
 
 const $ = (id) => document.getElementById(id);
 const narrow = window.matchMedia('(max-width: 760px)');
@@ -30,11 +30,11 @@ export function selectRow(id) {
   selected = id;
   if (previous) {
     previous.selected = false;
-    renderRow(previous);
+    renderRowState(previous);
   }
   const row = rows.get(id);
   row.selected = true;
-  renderRow(row);
+  renderRowState(row);
   showPreview();
   if (narrow.matches && row.state !== 'pending' && !$('preview-dialog').open) {
     $('preview-dialog').append($('preview-empty'), $('preview-figure'));

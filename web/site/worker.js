@@ -10,10 +10,14 @@ import {
   readyMessage, resultEntry, resultsMessage, setLimits,
 } from './protocol.js';
 // Files are read in groups: one read of many small files costs the
-// browser far less than as many reads.
+// browser far less than as many reads. A group is read into a buffer of
+// this worker's, used again once the group's files are converted: a new
+// buffer for each group costs more than the reading itself.
 const kGroupFiles = 32;
 const kGroupBytes = 16 * 1024 * 1024;
 const kGroupsAhead = 2;
+const kBufferBytes = kGroupBytes + 64 * 1024;
+const spareBuffers = [];
 
 let core = null;
 let pngCore = null;
@@ -161,10 +165,60 @@ function tooLarge(file) {
   return { kind: 'too_large', problem: 'file_too_large', first: file.size, limit: limits.maxFileBytes };
 }
 
+// The files (size bytes in all) read one after the other into a buffer;
+// resolves with the buffer, the files' bytes at its start. Groups are read
+// one at a time (the browser may hold up a read among several at once),
+// and a read that stops for kStalledMs fails, so that its files are read
+// one by one instead.
+const kStalledMs = 3000;
+let lastRead = Promise.resolve();
+
+function readGroup(files, size) {
+  const reading = lastRead.then(() => readInto(files, size));
+  lastRead = reading.catch(() => {});
+  return reading;
+}
+
+async function readInto(files, size) {
+  const whole = new Blob(files);
+  let reader;
+  try {
+    reader = whole.stream().getReader({ mode: 'byob' });
+  } catch {
+    // A browser whose file streams take no buffer reads a new one.
+    return whole.arrayBuffer();
+  }
+  let buffer = spareBuffers.pop() || new ArrayBuffer(kBufferBytes);
+  let at = 0;
+  for (;;) {
+    // Each read hands the buffer over and back.
+    let timer;
+    const stalled = new Promise((resolve, reject) => {
+      timer = setTimeout(() => reject(new Error('the read stopped')), kStalledMs);
+    });
+    try {
+      const { value, done } = await Promise.race([reader.read(new Uint8Array(buffer, at, buffer.byteLength - at)),
+        stalled]);
+      buffer = value.buffer;
+      if (done) break;
+      at += value.byteLength;
+    } catch (error) {
+      reader.cancel().catch(() => {});
+      throw error;
+    } finally {
+      clearTimeout(timer);
+    }
+    if (at > size) throw new Error('the files grew while read');
+  }
+  if (at !== size) throw new Error('the files shrank while read');
+  return buffer;
+}
+
 // Starts the reads of the next groups of queued files, a few groups
 // ahead of the conversion. A file's reading gives its bytes; when a
 // group's read fails, its files are read one by one, so only the file at
-// fault fails.
+// fault fails. A group's buffer is spare again once each of its files is
+// done (done()).
 function readAhead() {
   let ahead = 0;
   let index = 0;
@@ -182,14 +236,29 @@ function readAhead() {
     if (group.length === 0) break;
     ahead += group.length;
     const one = (file) => file.arrayBuffer().then((buffer) => new Uint8Array(buffer));
-    const whole = group.length === 1 ? null : new Blob(group.map((entry) => entry.job.file)).arrayBuffer();
+    if (group.length === 1) {
+      const [entry] = group;
+      entry.reading = one(entry.job.file);
+      entry.reading.catch(() => {});
+      continue;
+    }
+    const whole = readGroup(group.map((entry) => entry.job.file), bytes);
+    let left = group.length;
+    const done = () => {
+      left -= 1;
+      if (left > 0) return;
+      whole.then((buffer) => {
+        if (buffer.byteLength === kBufferBytes && spareBuffers.length < kGroupsAhead + 1) spareBuffers.push(buffer);
+      }, () => {});
+    };
     let at = 0;
     for (const entry of group) {
       const start = at;
       const { file } = entry.job;
       at += file.size;
-      entry.reading = whole ? whole.then((buffer) => new Uint8Array(buffer, start, file.size), () => one(file)) : one(file);
+      entry.reading = whole.then((buffer) => new Uint8Array(buffer, start, file.size), () => one(file));
       entry.reading.catch(() => {});
+      entry.done = done;
     }
   }
 }
@@ -225,13 +294,18 @@ async function drain() {
   await loadCore().catch(() => {});
   while (queue.length > 0) {
     readAhead();
-    const { job, options, round: its, reading, onlyThumb } = queue.shift();
-    if (its !== round) continue;
+    const { job, options, round: its, reading, onlyThumb, done } = queue.shift();
+    if (its !== round) {
+      done?.();
+      continue;
+    }
     // What is done goes out before a wait for the disk.
     if (reading && await Promise.race([reading, kNotYet]).catch(() => null) === kNotYet) sendBatch();
     let result;
     if (job.file.size > limits.maxFileBytes) result = onlyThumb ? {} : { failure: tooLarge(job.file) };
     else result = await run(job, reading, options, onlyThumb);
+    // Its bytes are in the module now, or not needed.
+    done?.();
     if (its !== round) continue;
     if (onlyThumb) result = { thumbOnly: true, thumb: result.failure ? null : result.thumb };
     addToBatch(its, job.id, result);
