@@ -311,6 +311,8 @@ async function drain() {
     addToBatch(its, job.id, result);
   }
   sendBatch();
+  // An idle worker holds no buffer.
+  spareBuffers.length = 0;
   running = false;
 }
 

@@ -70,8 +70,10 @@ const pauseForPage = () => (globalThis.scheduler?.yield ? globalThis.scheduler.y
   : new Promise((resolve) => setTimeout(resolve)));
 
 export class ZipWriter {
-  constructor({ now = new Date() } = {}) {
-    Object.assign(this, dosTime(now));
+  // now: the time every entry is given; by default each is given the time
+  // it is added, when its file was made.
+  constructor({ now = null } = {}) {
+    this.now = now;
     this.files = [];
     this.chunks = [];
     this.parts = [];
@@ -80,7 +82,7 @@ export class ZipWriter {
   }
 
   #common(file) {
-    return [[2, kVersion], [2, kUtf8Names], [2, file.method], [2, this.time], [2, this.day], [4, file.crc],
+    return [[2, kVersion], [2, kUtf8Names], [2, file.method], [2, file.time], [2, file.day], [4, file.crc],
       [4, file.packedSize], [4, file.size], [2, file.name.length], [2, 0]];
   }
 
@@ -88,6 +90,7 @@ export class ZipWriter {
   // name as the ZIP holds it; packed is { bytes, crc } for a file kept as
   // it is, { deflated, crc, size } for one deflated.
   add(entries) {
+    const { time, day } = dosTime(this.now || new Date());
     for (const { name, packed } of entries) {
       const stored = Boolean(packed.bytes);
       const data = stored ? packed.bytes : packed.deflated;
@@ -98,6 +101,8 @@ export class ZipWriter {
         packedSize: data.length,
         size: stored ? data.length : packed.size,
         offset: this.offset,
+        time,
+        day,
       };
       if (file.size > kMaxOffset) throw new Error('file larger than 4 GiB');
       const header = new Writer(kLocalHeader + file.name.length);
@@ -152,15 +157,4 @@ export class ZipWriter {
       [2, 0]]);
     return new Blob([...this.chunks, ...directory, end.bytes], { type: 'application/zip' });
   }
-}
-
-// The ZIP of entries ({ name, packed }, as ZipWriter.add takes them) at
-// once, a slice of records at a time with a pause between.
-export async function zipBlob(entries, { now = new Date(), pause = pauseForPage } = {}) {
-  const writer = new ZipWriter({ now });
-  for (let from = 0; from < entries.length; from += kSliceRecords) {
-    if (from > 0) await pause();
-    writer.add(entries.slice(from, from + kSliceRecords));
-  }
-  return writer.blob(pause);
 }

@@ -8,13 +8,17 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { crc32, deflateRawSync } from 'node:zlib';
 
-import { zipBlob } from '../site/zip.js';
+import { ZipWriter } from '../site/zip.js';
 
 const folder = mkdtempSync(join(tmpdir(), 'velkaron-zip-'));
 
 async function written(entries, name) {
   const path = join(folder, name);
-  writeFileSync(path, new Uint8Array(await (await zipBlob(entries)).arrayBuffer()));
+  const writer = new ZipWriter();
+  // Added in two parts, as the page adds rows while converting.
+  writer.add(entries.slice(0, 2));
+  writer.add(entries.slice(2));
+  writeFileSync(path, new Uint8Array(await (await writer.blob(async () => {})).arrayBuffer()));
   return path;
 }
 
