@@ -13,7 +13,7 @@ const kRowsAtOnce = 100;
 let archive = null;
 
 // Where a row lies in the ZIP, as the core names it.
-export const entryOf = (row) => ({ name: row.name, folder: [row.top, row.folder].filter(Boolean).join('/') });
+const entryOf = (row) => ({ name: row.name, folder: [row.top, row.folder].filter(Boolean).join('/') });
 
 // Starts the ZIP again, from the list's first row, for files of format.
 export function restartArchive(format) {

@@ -64,15 +64,26 @@ function cString(m, text) {
   return pointer;
 }
 
+// use(data, cname) with a capture's bytes and name in the module's
+// memory, freed after; null when the module has no room for them.
+function inModule(m, bytes, name, use) {
+  const data = m._malloc(Math.max(1, bytes.length));
+  if (data === 0) return null;
+  const cname = cString(m, name);
+  try {
+    m.HEAPU8.set(bytes, data);
+    return use(data, cname);
+  } finally {
+    m._free(data);
+    m._free(cname);
+  }
+}
+
 // One capture through the core: its facts, then its file in the chosen
 // format and, when wanted, its thumbnail.
 function convertOne(m, bytes, name, options, wantThumb) {
-  const data = m._malloc(Math.max(1, bytes.length));
-  if (data === 0) return { failure: crashedFailure('out of memory') };
-  const cname = cString(m, name);
   const png = options.format === 'png' ? 1 : 0;
-  try {
-    m.HEAPU8.set(bytes, data);
+  return inModule(m, bytes, name, (data, cname) => {
     if (m._velkaron_describe(data, bytes.length, cname) !== 0) return { failure: lastFailure(m) };
     const f = new Int32Array(m.HEAP32.buffer, m._velkaron_facts(), 12);
     const facts = {
@@ -102,10 +113,7 @@ function convertOne(m, bytes, name, options, wantThumb) {
       size: m._velkaron_output_size(),
     };
     return { facts, info, outName, thumb, packed };
-  } finally {
-    m._free(data);
-    m._free(cname);
-  }
+  }) ?? { failure: crashedFailure('out of memory') };
 }
 
 // The outcome's thumbnail as a picture the page's canvas takes over as
@@ -119,17 +127,9 @@ async function withBitmap(outcome) {
 // The thumbnail of a capture converted before, for a row that came into
 // view: the file is read and decoded again, and only shrunk.
 function thumbOnly(m, bytes, name, options) {
-  const data = m._malloc(Math.max(1, bytes.length));
-  if (data === 0) return {};
-  const cname = cString(m, name);
-  try {
-    m.HEAPU8.set(bytes, data);
-    return { thumb: thumbnail(m, m._velkaron_thumbnail_of(data, bytes.length, cname, options.screenOnly ? 1 : 0,
-      kThumbSide)) };
-  } finally {
-    m._free(data);
-    m._free(cname);
-  }
+  const thumb = inModule(m, bytes, name, (data, cname) => thumbnail(m,
+    m._velkaron_thumbnail_of(data, bytes.length, cname, options.screenOnly ? 1 : 0, kThumbSide)));
+  return { thumb };
 }
 
 async function run(job, reading, options, onlyThumb) {
