@@ -6,8 +6,8 @@ const kCache = 'velkaron-@VERSION@';
 // The install icons are kept when the browser first asks for them.
 const kFiles = [
   './', 'index.html', 'style.css', 'app.js', 'i18n.js', 'intake.js', 'list.js', 'options.js', 'pool.js',
-  'preview.js', 'progress.js', 'protocol.js', 'walker.js', 'worker.js', 'zip.js', 'archive.js', 'velkaron.js',
-  'velkaron.wasm', 'manifest.webmanifest', 'icon.svg',
+  'preview.js', 'progress.js', 'protocol.js', 'walker.js', 'worker.js', 'reading.js', 'entry_names.js', 'zip.js',
+  'archive.js', 'velkaron.js', 'velkaron.wasm', 'manifest.webmanifest', 'icon.svg',
 ];
 const kLater = ['velkaron-png.js', 'velkaron-png.wasm'];
 // The page's ask for them (kKeepPngModule in protocol.js).

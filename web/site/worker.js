@@ -1,23 +1,17 @@
 // Converts captures off the page's thread: the core (WebAssembly) checks,
 // describes and converts each file, deflates each BMP for the ZIP, makes
-// the thumbnails the page asks for, and names the ZIP's files; a second module of the
-// core, loaded when PNG is first chosen, writes PNG. The page may run
-// several of these side by side, each with its share of the files. One file's failure, even one that
-// brings the module down, never stops the files after it.
+// the thumbnails the page asks for, and names the ZIP's files; a second
+// module of the core, loaded when PNG is first chosen, writes PNG. The
+// page may run several of these side by side, each with its share of the
+// files, read a group at a time (reading.js). One file's failure, even one
+// that brings the module down, never stops the files after it.
 import loadVelkaron from './velkaron.js';
 import {
   crashedFailure, fatalMessage, kMessage, kReadFailed, kThumbSide, limits, namedMessage, notLoadedFailure,
   readyMessage, resultEntry, resultsMessage, setLimits,
 } from './protocol.js';
-// Files are read in groups: one read of many small files costs the
-// browser far less than as many reads. A group is read into a buffer of
-// this worker's, used again once the group's files are converted: a new
-// buffer for each group costs more than the reading itself.
-const kGroupFiles = 32;
-const kGroupBytes = 16 * 1024 * 1024;
-const kGroupsAhead = 2;
-const kBufferBytes = kGroupBytes + 64 * 1024;
-const spareBuffers = [];
+import { letBuffersGo, readAhead } from './reading.js';
+import { safeEntryFolder, safeEntryName } from './entry_names.js';
 
 let core = null;
 let pngCore = null;
@@ -165,104 +159,6 @@ function tooLarge(file) {
   return { kind: 'too_large', problem: 'file_too_large', first: file.size, limit: limits.maxFileBytes };
 }
 
-// The files (size bytes in all) read one after the other into a buffer;
-// resolves with the buffer, the files' bytes at its start. Groups are read
-// one at a time (the browser may hold up a read among several at once),
-// and a read that stops for kStalledMs fails, so that its files are read
-// one by one instead.
-const kStalledMs = 3000;
-let lastRead = Promise.resolve();
-
-function readGroup(files, size) {
-  const reading = lastRead.then(() => readInto(files, size));
-  lastRead = reading.catch(() => {});
-  return reading;
-}
-
-async function readInto(files, size) {
-  const whole = new Blob(files);
-  let reader;
-  try {
-    reader = whole.stream().getReader({ mode: 'byob' });
-  } catch {
-    // A browser whose file streams take no buffer reads a new one.
-    return whole.arrayBuffer();
-  }
-  let buffer = spareBuffers.pop() || new ArrayBuffer(kBufferBytes);
-  let at = 0;
-  for (;;) {
-    // Each read hands the buffer over and back.
-    let timer;
-    const stalled = new Promise((resolve, reject) => {
-      timer = setTimeout(() => reject(new Error('the read stopped')), kStalledMs);
-    });
-    try {
-      const { value, done } = await Promise.race([reader.read(new Uint8Array(buffer, at, buffer.byteLength - at)),
-        stalled]);
-      buffer = value.buffer;
-      if (done) break;
-      at += value.byteLength;
-    } catch (error) {
-      reader.cancel().catch(() => {});
-      throw error;
-    } finally {
-      clearTimeout(timer);
-    }
-    if (at > size) throw new Error('the files grew while read');
-  }
-  if (at !== size) throw new Error('the files shrank while read');
-  return buffer;
-}
-
-// Starts the reads of the next groups of queued files, a few groups
-// ahead of the conversion. A file's reading gives its bytes; when a
-// group's read fails, its files are read one by one, so only the file at
-// fault fails. A group's buffer is spare again once each of its files is
-// done (done()).
-function readAhead() {
-  let ahead = 0;
-  let index = 0;
-  for (; index < queue.length && queue[index].reading; index += 1) ahead += 1;
-  while (index < queue.length && ahead < kGroupFiles * kGroupsAhead) {
-    const group = [];
-    let bytes = 0;
-    for (; index < queue.length && group.length < kGroupFiles; index += 1) {
-      const entry = queue[index];
-      if (entry.reading || entry.round !== round || entry.job.file.size > limits.maxFileBytes) continue;
-      if (group.length > 0 && bytes + entry.job.file.size > kGroupBytes) break;
-      group.push(entry);
-      bytes += entry.job.file.size;
-    }
-    if (group.length === 0) break;
-    ahead += group.length;
-    const one = (file) => file.arrayBuffer().then((buffer) => new Uint8Array(buffer));
-    if (group.length === 1) {
-      const [entry] = group;
-      entry.reading = one(entry.job.file);
-      entry.reading.catch(() => {});
-      continue;
-    }
-    const whole = readGroup(group.map((entry) => entry.job.file), bytes);
-    let left = group.length;
-    const done = () => {
-      left -= 1;
-      if (left > 0) return;
-      whole.then((buffer) => {
-        if (buffer.byteLength === kBufferBytes && spareBuffers.length < kGroupsAhead + 1) spareBuffers.push(buffer);
-      }, () => {});
-    };
-    let at = 0;
-    for (const entry of group) {
-      const start = at;
-      const { file } = entry.job;
-      at += file.size;
-      entry.reading = whole.then((buffer) => new Uint8Array(buffer, start, file.size), () => one(file));
-      entry.reading.catch(() => {});
-      entry.done = done;
-    }
-  }
-}
-
 // Results go to the page together, each batch when the next file is not
 // read yet or enough are waiting: a message per file would cost the page
 // more than its share of the work.
@@ -293,7 +189,7 @@ async function drain() {
   // The limits come with the module; no file is read before them.
   await loadCore().catch(() => {});
   while (queue.length > 0) {
-    readAhead();
+    readAhead(queue, round);
     const { job, options, round: its, reading, onlyThumb, done } = queue.shift();
     if (its !== round) {
       done?.();
@@ -311,17 +207,8 @@ async function drain() {
     addToBatch(its, job.id, result);
   }
   sendBatch();
-  // An idle worker holds no buffer.
-  spareBuffers.length = 0;
+  letBuffersGo();
   running = false;
-}
-
-// A name every unzip tool takes as one file where it stands: characters
-// that another system refuses or reads as a folder, and a name of dots
-// that climbs out, become "_".
-function safeEntryName(part) {
-  const safe = part.replace(/[\\:*?"<>|/]/g, '_');
-  return /^\.+$/.test(safe) ? safe.replace(/\./g, '_') : safe;
 }
 
 // The names of the ready captures in the ZIP ({ name, folder } each, in
@@ -333,7 +220,7 @@ async function zipNames({ entries, format, fresh }) {
   if (fresh) m._velkaron_names_reset(format === 'png' ? 1 : 0);
   return entries.map(({ name, folder }) => {
     const cname = cString(m, safeEntryName(name));
-    const cfolder = cString(m, folder.split('/').map(safeEntryName).join('/'));
+    const cfolder = cString(m, safeEntryFolder(folder));
     const named = m.UTF8ToString(m._velkaron_names_next(cname, cfolder));
     m._free(cname);
     m._free(cfolder);

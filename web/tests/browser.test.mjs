@@ -277,23 +277,26 @@ for (const way of ['dialog', 'input']) {
   });
 }
 
-test('ZIP entry names hold nothing another system refuses', async () => {
+test('ZIP entry names hold nothing another system refuses, Windows included', async () => {
   const session = await openSession();
   const { page } = session;
   const odd = join(work, 'odd');
   execFileSync('mkdir', ['-p', odd]);
-  const names = ['back\\slash.pdb', 'what?.pdb', 'a:b*c.pdb', 'q"<>|.pdb'];
+  // A device name of Windows, a control character, and a name the first
+  // one's becomes: the "(2)" rule keeps the two apart.
+  const names = ['back\\slash.pdb', 'what?.pdb', 'a:b*c.pdb', 'q"<>|.pdb', 'CON.pdb', 'new\nline.pdb', 'CON_.pdb'];
   for (const name of names) writeFileSync(join(odd, name), readFileSync(join(fx, 'depths/depth1.pdb')));
   await page.setInputFiles('#files', names.map((name) => join(odd, name)));
   await settled(page, names.length);
   const zip = await downloadFrom(page, () => page.click('#download-all'));
   const entries = unzipped(zip.bytes);
-  assert.deepEqual(Object.keys(entries), ['back_slash.BMP', 'what_.BMP', 'a_b_c.BMP', 'q____.BMP']);
+  const safe = ['back_slash.BMP', 'what_.BMP', 'a_b_c.BMP', 'q____.BMP', 'CON_.BMP', 'new_line.BMP', 'CON_ (2).BMP'];
+  assert.deepEqual(Object.keys(entries), safe);
   // Info-ZIP's unzip, as a user runs it, puts every file where its name says.
   const out = join(work, 'unzipped');
   writeFileSync(join(work, 'odd.zip'), zip.bytes);
   execFileSync('unzip', ['-q', '-o', join(work, 'odd.zip'), '-d', out]);
-  assert.deepEqual(readdirSync(out).sort(), ['a_b_c.BMP', 'back_slash.BMP', 'q____.BMP', 'what_.BMP']);
+  assert.deepEqual(readdirSync(out).sort(), [...safe].sort());
   await closeSession(session);
 });
 

@@ -1,5 +1,6 @@
 // The page's ZIP writer, read back by Info-ZIP's unzip: deflated and
-// stored entries with UTF-8 names, and a count past 65,535 entries.
+// stored entries with UTF-8 names, and a count past 65,535 entries; and
+// the names the page gives its entries, safe on Windows too.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
@@ -8,6 +9,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { crc32, deflateRawSync } from 'node:zlib';
 
+import { safeEntryFolder, safeEntryName } from '../site/entry_names.js';
 import { ZipWriter } from '../site/zip.js';
 
 const folder = mkdtempSync(join(tmpdir(), 'velkaron-zip-'));
@@ -55,4 +57,38 @@ test('one entry more than the classic end record counts', async () => {
   const listing = execFileSync('unzip', ['-Z1', zip], { maxBuffer: 64 * 1024 * 1024 }).toString().trim().split('\n');
   assert.equal(listing.length, count);
   assert.equal(listing.at(-1), `f${count - 1}.BMP`);
+});
+
+// Each part of an entry's name as it goes to the core to be named: what
+// Windows refuses or takes for a device, and what climbs out of a folder,
+// is made harmless; what any system takes stays as it is.
+test('entry names hold nothing Windows or an unzip tool refuses', () => {
+  const cases = [
+    ['QVL0001.PDB', 'QVL0001.PDB'],
+    ['画面 (2).pdb', '画面 (2).pdb'],
+    ['.. .PDB', '.. .PDB'],
+    ['CONSOLE.PDB', 'CONSOLE.PDB'],
+    ['COM10.pdb', 'COM10.pdb'],
+    ['CON.PDB', 'CON_.PDB'],
+    ['con.tar.pdb', 'con_.tar.pdb'],
+    ['Aux.bsv', 'Aux_.bsv'],
+    ['NUL', 'NUL_'],
+    ['prn .pdb', 'prn_ .pdb'],
+    ['COM1.pdb', 'COM1_.pdb'],
+    ['lpt9.PDB', 'lpt9_.PDB'],
+    ['COM¹.pdb', 'COM¹_.pdb'],
+    ['new\nline.PDB', 'new_line.PDB'],
+    ['tab\there\u007f\u0001.pdb', 'tab_here__.pdb'],
+    ['..\\..\\evil.PDB', '.._.._evil.PDB'],
+    ['q?*:<>|".PDB', 'q_______.PDB'],
+    ['a/b.pdb', 'a_b.pdb'],
+    ['..', '__'],
+    ['.', '_'],
+    ['sub.', 'sub_'],
+    ['dir  ', 'dir__'],
+    ['CON.', 'CON_'],
+  ];
+  for (const [part, safe] of cases) assert.equal(safeEntryName(part), safe, JSON.stringify(part));
+  assert.equal(safeEntryFolder('top/CON/sub./../a b'), 'top/CON_/sub_/__/a b');
+  assert.equal(safeEntryFolder(''), '');
 });
