@@ -116,8 +116,25 @@ function removeCapture(id) {
   summarise();
 }
 
+// What the last drop or choice of folders left out, or that it held no
+// capture: kept, to be said again in another language.
+let notice = null;
+
+function showNotice() {
+  const box = $('notice');
+  box.hidden = !notice;
+  box.textContent = !notice ? '' : notice.unread ? t('unread', notice.unread) : t('noCaptures', notice.none);
+}
+
+function tell(what) {
+  notice = what;
+  showNotice();
+  if (notice) bringListIntoView();
+}
+
 function removeAll() {
   stopIntake();
+  tell(null);
   removeAllRows();
   restartArchive(readOptions().format);
   round += 1;
@@ -195,6 +212,7 @@ function applyLanguage(lang) {
   $('language').lang = lang === 'ja' ? 'en' : 'ja';
   renderRows();
   showPreview();
+  showNotice();
   if (!batchRunning()) summarise();
 }
 
@@ -212,7 +230,7 @@ startPool({
   [kMessage.fatal]: (message) => sayStatus(t('fatal', message.error)),
 });
 startList({ select: selectRow, remove: removeCapture, wantThumbs: askThumbs });
-startIntake(addFiles);
+startIntake(addFiles, tell);
 startPreview();
 restoreOptions();
 restartArchive(readOptions().format);

@@ -42,6 +42,14 @@ const texts = {
     zipping: (total) => `Making the ZIP of ${total} files…`,
     zipReady: (name) => `${name} is ready.`,
     zipFailed: 'The ZIP could not be made.',
+    unread: (paths) => {
+      const { several, shown, more } = listed(paths, '“', '”', ', ');
+      const files = paths.length === 1 ? '1 file' : `${paths.length} files`;
+      return `${files} in ${several ? 'these folders' : 'this folder'} could not be read by the browser: ${shown}`
+        + (more ? `, and ${more} more.` : '.');
+    },
+    noCaptures: (name) => `${name ? `The folder “${shownName(name)}”` : 'The chosen folder'} holds no .pdb or .bsv `
+      + 'files, subfolders included.',
     pending: 'Waiting…',
     ready: 'Ready',
     show: (name) => `Show ${name}`,
@@ -67,7 +75,10 @@ const texts = {
       frame: 'The frame could not be drawn.',
       write: 'The picture file could not be made.',
       usage: 'The converter could not use this setting.',
-      cannot_load: 'The converter could not be loaded, so this file was not converted.',
+      cannot_load: (f) => (f.file === 'velkaron-png.js'
+        ? 'PNG needs one visit to this page while online first, to download the part that writes PNG. BMP works '
+          + 'offline now.'
+        : 'The converter could not be loaded, so this file was not converted.'),
     },
     // The browser's words for what the page meets outside the core.
     problems: {
@@ -117,6 +128,13 @@ const texts = {
     zipping: (total) => `${total} 件のファイルの ZIP を作成中…`,
     zipReady: (name) => `${name} の準備ができました。`,
     zipFailed: 'ZIP を作成できませんでした。',
+    unread: (paths) => {
+      const { several, shown, more } = listed(paths, '「', '」', '、');
+      return `${several ? 'これらのフォルダー' : 'このフォルダー'}の ${paths.length} 件のファイルは、ブラウザーが`
+        + `読み込めませんでした: ${shown}` + (more ? ` ほか ${more} 件。` : '。');
+    },
+    noCaptures: (name) => `${name ? `フォルダー「${shownName(name)}」` : '選んだフォルダー'}には、サブフォルダーを`
+      + '含めて .pdb や .bsv のファイルがありません。',
     pending: '待機中…',
     ready: '準備完了',
     show: (name) => `${name} を表示`,
@@ -142,7 +160,10 @@ const texts = {
       frame: '枠を描けませんでした。',
       write: '画像ファイルを作れませんでした。',
       usage: 'この設定では変換できませんでした。',
-      cannot_load: '変換の仕組みを読み込めなかったため、このファイルは変換されていません。',
+      cannot_load: (f) => (f.file === 'velkaron-png.js'
+        ? 'PNG にするには、先に一度オンラインでこのページを開いて、PNG を書き出す部分をダウンロードしておく必要が'
+          + 'あります。BMP はオフラインのままで使えます。'
+        : '変換の仕組みを読み込めなかったため、このファイルは変換されていません。'),
     },
     // The core's problems in Japanese; the English words are the core's own.
     problems: {
@@ -193,6 +214,22 @@ const kFieldsJa = {
   'tiles down': '縦のタイル数', 'palette count': 'パレットの項目数',
 };
 const kWhatJa = { picture: '画像', stream: 'ストリーム', PNG: 'PNG' };
+
+// A name as it can be read: control characters (a line break, say) as
+// their visible symbols.
+// eslint-disable-next-line no-control-regex
+const shownName = (name) => name.replace(/[\u0000-\u001f\u007f]/g,
+  (c) => String.fromCharCode(c === '\u007f' ? 0x2421 : 0x2400 + c.charCodeAt(0)));
+
+// Paths of files in chosen or dropped folders, quoted, the first few of
+// them: within their folder when they share one.
+const kListedPaths = 10;
+function listed(paths, open, close, between) {
+  const several = new Set(paths.map((path) => path.split('/')[0])).size > 1;
+  const shown = paths.slice(0, kListedPaths)
+    .map((path) => open + shownName(several ? path : path.slice(path.indexOf('/') + 1)) + close).join(between);
+  return { several, shown, more: Math.max(0, paths.length - kListedPaths) };
+}
 
 const mb = (bytes) => (bytes / (1024 * 1024)).toFixed(0);
 

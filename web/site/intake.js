@@ -19,7 +19,8 @@ const kLookUps = 100;
 let shareSize = 32;
 let take = () => {};
 
-function takeShare(items, more) {
+function takeShare(items, more, report) {
+  report.taken += items.length;
   const start = performance.now();
   take(items, more);
   const each = Math.max(0.05, (performance.now() - start) / items.length);
@@ -68,12 +69,27 @@ async function sortInSlices(items, compare) {
   return runs[0] || [];
 }
 
+// What one drop or choice of folders came to, told once it is listed:
+// files of its folders the browser would not hand over (by path; a folder
+// that could not be read to its end ends in "/"), and how many were taken.
+const newReport = () => ({ taken: 0, unread: [], folders: [] });
+
+function endReport(report, mine) {
+  if (removals !== mine) return;
+  if (report.unread.length > 0) tell({ unread: report.unread });
+  else if (report.taken === 0 && report.folders.length > 0) tell({ none: report.folders[0] });
+  else tell(null);
+}
+
 // add(items, more): { file, top, folder } to list, in order; top is the
 // chosen or dropped folder the file was found in and folder where it lies
 // within it ("" both for a file taken by itself); more is true for the
-// later shares of one folder.
-export function startIntake(add) {
+// later shares of one folder. notice(what): what a drop or choice of
+// folders left out ({ unread: paths }), or that it held no capture
+// ({ none: folder's name, "" when unknown }); null once one went well.
+export function startIntake(add, notice) {
   take = add;
+  tell = notice;
   const $ = (id) => document.getElementById(id);
   // Real buttons open the hidden choosers, so Enter and Space both work.
   $('choose-files').addEventListener('click', () => $('files').click());
@@ -99,6 +115,8 @@ export function startIntake(add) {
   });
 }
 
+let tell = () => {};
+
 // Stops the listing of a folder that is still being taken in.
 export function stopIntake() {
   removals += 1;
@@ -122,15 +140,24 @@ async function chooseFolder() {
     if (error?.name !== 'AbortError') input.click();
     return;
   }
-  walk([folder]);
+  const mine = removals;
+  const report = newReport();
+  await walk([folder], [], report);
+  endReport(report, mine);
 }
 
 // Folders (handles) walked by a worker, whose shares of files are taken
-// here a share of the page's size at a time, with a pause between.
+// here a share of the page's size at a time, with a pause between. The
+// browser leaves out of a handle's listing the names it deems unsafe
+// (CON.PDB, a name with a line break, a whole folder named "sub."): where
+// the folder's entry is at hand too (entries[i] for folders[i], from a
+// drop), its listing is held against what the walk found, and what the
+// walk missed is taken through the entries.
 const walkers = new Set();
 
-async function walk(folders) {
+async function walk(folders, entries, report) {
   const mine = removals;
+  report.folders.push(...folders.map((folder) => folder.name));
   const walker = new Worker('walker.js', { type: 'module' });
   walkers.add(walker);
   const waiting = [];
@@ -146,6 +173,7 @@ async function walk(folders) {
     wake();
   };
   walker.postMessage(folders);
+  let seen = new Set();
   for (let first = true; ; first = false) {
     if (!first) await pauseForPage();
     if (waiting.length === 0 && !ended) {
@@ -156,9 +184,25 @@ async function walk(folders) {
     if (removals !== mine) return;
     if (waiting.length === 0) break;
     const share = waiting[0];
+    if (share.walked !== undefined) {
+      // A folder walked to its end: what it would not hand over, then
+      // what its entries hold beyond what it found.
+      waiting.shift();
+      report.unread.push(...share.unread);
+      const entry = entries[share.walked];
+      if (entry) {
+        for (const path of share.unread) seen.add(path);
+        const missed = await listEntries(entry, report, (path) => !seen.has(path));
+        if (removals !== mine) return;
+        await takeEntries(missed, report, mine, true);
+      }
+      seen = new Set();
+      continue;
+    }
     const items = share.items.splice(0, shareSize);
     if (share.items.length === 0) waiting.shift();
-    if (items.length > 0) takeShare(items, share.more);
+    if (entries.length > 0) for (const item of items) seen.add(item.path);
+    if (items.length > 0) takeShare(items, share.more, report);
     share.more = true;
   }
   walker.terminate();
@@ -177,20 +221,26 @@ async function fromInput(input, fromFolder) {
   // A chosen folder's captures are listed by their paths, as a dropped
   // one's, and taken a share at a time.
   const mine = removals;
+  const report = newReport();
+  report.folders.push(files[0]?.webkitRelativePath.split('/')[0] || '');
   const captures = await sortInSlices(files.filter((file) => kCaptureName.test(file.name))
     .map((file) => ({ file, path: file.webkitRelativePath })), (a, b) => byName.compare(a.path, b.path));
   for (let at = 0; at < captures.length;) {
     if (at > 0) await pauseForPage();
-    if (removals !== mine) break;
+    if (removals !== mine) return;
     const share = captures.slice(at, at + shareSize);
-    takeShare(share.map(({ file, path }) => foundAt(file, path)), at > 0);
+    takeShare(share.map(({ file, path }) => foundAt(file, path)), at > 0, report);
     at += share.length;
   }
+  endReport(report, mine);
 }
 
-// The entries of the captures in a dropped folder and its subfolders, in
-// name order. A folder that cannot be read to its end gives what was read.
-async function captureEntries(directory) {
+// The captures' entries in a dropped folder and its subfolders as
+// { entry, path }, those whose path wanted(path) says, each folder's in
+// name order. A file the browser names "" (a name it cannot read) is
+// listed too, and fails when asked for. A folder that cannot be read to
+// its end gives what was read, and is reported.
+async function listEntries(directory, report, wanted = () => true, path = directory.name) {
   const reader = directory.createReader();
   const entries = [];
   try {
@@ -200,14 +250,15 @@ async function captureEntries(directory) {
       entries.push(...more);
     }
   } catch {
-    // Keep what was read.
+    report.unread.push(`${path}/`);
   }
   const found = [];
   const named = await sortInSlices(entries.map((entry) => ({ entry, name: entry.name })),
     (a, b) => byName.compare(a.name, b.name));
   for (const { entry, name } of named) {
-    if (entry.isDirectory) found.push(...(await captureEntries(entry)));
-    else if (entry.isFile && kCaptureName.test(name)) found.push(entry);
+    const at = `${path}/${name || '\ufffd'}`;
+    if (entry.isDirectory) found.push(...(await listEntries(entry, report, wanted, at)));
+    else if ((name === '' || kCaptureName.test(name)) && wanted(at)) found.push({ entry, path: at });
   }
   return found;
 }
@@ -215,54 +266,62 @@ async function captureEntries(directory) {
 // Dropped files are listed at once; dropped folders go to a worker as
 // handles where the browser gives them, else are listed here.
 async function dropped(dataTransfer) {
+  const mine = removals;
+  const report = newReport();
   // Entries and handles must be asked for before the first wait, while
   // the drop lasts.
   const items = [...dataTransfer.items].filter((item) => item.kind === 'file');
+  const taken = items.map((item) => ({ entry: item.webkitGetAsEntry?.() || null, file: item.getAsFile() }));
   if (items.length > 0 && items[0].getAsFileSystemHandle) {
-    const files = items.map((item) => item.getAsFile());
     const handles = await Promise.all(items.map((item) => item.getAsFileSystemHandle().catch(() => null)));
     const isFolder = (handle) => handle?.kind === 'directory';
-    const loose = files.filter((file, i) => file && !isFolder(handles[i])).map(alone);
+    const loose = taken.filter(({ file }, i) => file && !isFolder(handles[i])).map(({ file }) => alone(file));
     if (loose.length > 0) take(loose, false);
     const folders = handles.filter(isFolder);
-    if (folders.length > 0) walk(folders);
-    return;
-  }
-  droppedEntries(items);
-}
-
-// A dropped folder's captures are asked for a share at a time (one by
-// one, a thousand take seconds; all at once, the browser's answers crowd
-// out the reading of the files).
-function droppedEntries(items) {
-  const taken = items.map((item) => ({ entry: item.webkitGetAsEntry ? item.webkitGetAsEntry() : null, file: item.getAsFile() }));
-  const mine = removals;
-  const loose = taken.filter(({ entry, file }) => file && !(entry && entry.isDirectory)).map(({ file }) => alone(file));
-  if (loose.length > 0) take(loose, false);
-  takeEntries(taken.filter(({ entry }) => entry && entry.isDirectory).map(({ entry }) => entry), mine);
-}
-
-async function takeEntries(folders, mine) {
-  const ask = (entry) => new Promise((resolve, reject) => entry.file(resolve, reject))
-    .then((file) => foundAt(file, entry.fullPath), () => null);
-  for (const folder of folders) {
-    const entries = await captureEntries(folder);
-    // The browser looks up the next share while this one is listed; no
-    // more than kLookUps at a time, as each file it hands over is then
-    // registered by a call that waits for all it is still doing.
-    const lookUp = (at) => {
-      const size = Math.min(shareSize, kLookUps);
-      return { size, files: Promise.all(entries.slice(at, at + size).map(ask)) };
-    };
-    let next = lookUp(0);
-    for (let at = 0; at < entries.length;) {
-      const share = next;
-      const files = (await share.files).filter(Boolean);
+    if (folders.length === 0) return;
+    const entries = handles.map((handle, i) => (isFolder(handle) ? taken[i].entry : undefined))
+      .filter((entry) => entry !== undefined);
+    await walk(folders, entries, report);
+  } else {
+    const loose = taken.filter(({ entry, file }) => file && !(entry && entry.isDirectory)).map(({ file }) => alone(file));
+    if (loose.length > 0) take(loose, false);
+    const folders = taken.filter(({ entry }) => entry && entry.isDirectory).map(({ entry }) => entry);
+    if (folders.length === 0) return;
+    report.folders.push(...folders.map((folder) => folder.name));
+    for (const folder of folders) {
+      const found = await listEntries(folder, report);
       if (removals !== mine) return;
-      const more = at > 0;
-      at += share.size;
-      if (at < entries.length) next = lookUp(at);
-      if (files.length > 0) takeShare(files, more);
+      await takeEntries(found, report, mine, false);
     }
+  }
+  endReport(report, mine);
+}
+
+// Files of a dropped folder's entries ({ entry, path }), asked for a share
+// at a time (one by one, a thousand take seconds; all at once, the
+// browser's answers crowd out the reading of the files). The browser looks
+// up the next share while this one is listed; no more than kLookUps at a
+// time, as each file it hands over is then registered by a call that waits
+// for all it is still doing. more: the folder's first share is not the
+// first.
+async function takeEntries(entries, report, mine, more) {
+  const ask = ({ entry, path }) => new Promise((resolve, reject) => entry.file(resolve, reject))
+    .then((file) => foundAt(file, path), () => {
+      report.unread.push(path);
+      return null;
+    });
+  const lookUp = (at) => {
+    const size = Math.min(shareSize, kLookUps);
+    return { size, files: Promise.all(entries.slice(at, at + size).map(ask)) };
+  };
+  let next = lookUp(0);
+  for (let at = 0; at < entries.length;) {
+    const share = next;
+    const files = (await share.files).filter(Boolean);
+    if (removals !== mine) return;
+    at += share.size;
+    if (at < entries.length) next = lookUp(at);
+    if (files.length > 0) takeShare(files, more, report);
+    more = true;
   }
 }

@@ -8,6 +8,8 @@ import { outputUrl, renderRowState, rows } from './list.js';
 const $ = (id) => document.getElementById(id);
 const narrow = window.matchMedia('(max-width: 760px)');
 let selected = null;
+// A row was just picked: its picture is brought into view once sized.
+let picked = false;
 
 export function selectedId() {
   return selected;
@@ -35,6 +37,7 @@ export function selectRow(id) {
   const row = rows.get(id);
   row.selected = true;
   renderRowState(row);
+  picked = row.state === 'ready';
   showPreview();
   if (narrow.matches && row.state !== 'pending' && !$('preview-dialog').open) {
     $('preview-dialog').append($('preview-empty'), $('preview-figure'));
@@ -64,7 +67,10 @@ export function showPreview() {
     $('preview-caption').textContent = caption;
   };
   outputUrl(row).then((url) => {
-    if (url && selected === row.id) image.src = url;
+    if (!url || selected !== row.id) return;
+    // The same picture again loads nothing: it is only sized.
+    if (image.src === url && image.complete) applyZoom();
+    else image.src = url;
   });
   figure.hidden = false;
   $('preview-empty').hidden = true;
@@ -72,7 +78,9 @@ export function showPreview() {
 
 // Sizes the picture: 1:1 and 2× exactly; "fit" the largest whole multiple
 // that fits the box's width and height, 1:1 at least (the box scrolls),
-// or shrunk to its width (and smoothed) when even 1:1 is too wide.
+// or shrunk to its width when even 1:1 is too wide (hard-edged pixels
+// still, as at every size). A picture shown for a row just picked is then
+// brought whole into view with its panel.
 function applyZoom() {
   const image = $('preview-image');
   const { naturalWidth: width, naturalHeight: height } = image;
@@ -87,6 +95,20 @@ function applyZoom() {
     scale = width <= room ? Math.max(1, Math.min(Math.floor(room / width), Math.floor(roomHeight / height)))
       : room / width;
   }
-  image.classList.toggle('shrunk', scale < 1);
   image.style.width = `${Math.floor(width * scale)}px`;
+  if (picked) bringIntoView();
+}
+
+// On a computer's screen the preview panel sits beside the list, below the
+// options: a tall capture picked at the page's top would run below the
+// window's edge. The page is scrolled as little as shows it whole (or its
+// top, when it is taller than the window).
+function bringIntoView() {
+  picked = false;
+  if (narrow.matches) return;
+  const panel = $('preview-figure').closest('.preview');
+  const box = panel.getBoundingClientRect();
+  const margin = 8;
+  const below = box.bottom + margin - window.innerHeight;
+  if (below > 0) window.scrollBy({ top: Math.min(below, box.top - margin), behavior: 'instant' });
 }

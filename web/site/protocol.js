@@ -60,9 +60,13 @@ export const byName = new Intl.Collator(undefined, { numeric: true });
 
 // Where a file found in a chosen or dropped folder lies: "top/a/b/x.pdb"
 // gives the folder "top" and, within it, "a/b"; a file at the top gives "".
+// The file's own name may hold a backslash, which the folder input gives
+// as a slash in the path (Chromium): the name is taken off the path whole.
 export function foundAt(file, path) {
-  const parts = path.split('/').filter(Boolean);
-  return { file, top: parts[0], folder: parts.slice(1, -1).join('/') };
+  const tail = [file.name, file.name.replaceAll('\\', '/')].find((name) => path.endsWith(`/${name}`));
+  const within = tail ? path.slice(0, -tail.length - 1) : path.slice(0, path.lastIndexOf('/'));
+  const parts = within.split('/').filter(Boolean);
+  return { file, path, top: parts[0] || '', folder: parts.slice(1).join('/') };
 }
 
 // The thumbnails' longer side, and how many files a worker gets at a time.

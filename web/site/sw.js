@@ -5,7 +5,7 @@
 const kCache = 'velkaron-@VERSION@';
 // The install icons are kept when the browser first asks for them.
 const kFiles = [
-  './', 'index.html', 'style.css', 'app.js', 'i18n.js', 'intake.js', 'list.js', 'options.js', 'pool.js',
+  './', 'style.css', 'app.js', 'i18n.js', 'intake.js', 'list.js', 'options.js', 'pool.js',
   'preview.js', 'progress.js', 'protocol.js', 'walker.js', 'worker.js', 'reading.js', 'entry_names.js', 'zip.js',
   'archive.js', 'velkaron.js', 'velkaron.wasm', 'manifest.webmanifest', 'icon.svg',
 ];
@@ -13,8 +13,14 @@ const kLater = ['velkaron-png.js', 'velkaron-png.wasm'];
 // The page's ask for them (kKeepPngModule in protocol.js).
 const kKeepPngModule = 'keep-png-module';
 
+// The page is kept under both its addresses, fetched once.
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles)).then(() => self.skipWaiting()));
+  event.waitUntil((async () => {
+    const cache = await caches.open(kCache);
+    await cache.addAll(kFiles);
+    await cache.put('index.html', await cache.match('./'));
+    await self.skipWaiting();
+  })());
 });
 
 async function keepPngModule() {

@@ -10,35 +10,43 @@ import { byName, foundAt, kCaptureName } from './protocol.js';
 const kShare = 50;
 
 // The captures under a folder as { handle, path }. A folder that cannot be
-// read to its end gives what was read.
-async function captures(folder, path, found) {
+// read to its end gives what was read, and its path, ending in "/", goes
+// to unread.
+async function captures(folder, path, found, unread) {
   try {
     for await (const [name, handle] of folder.entries()) {
       const at = `${path}/${name}`;
-      if (handle.kind === 'directory') await captures(handle, at, found);
+      if (handle.kind === 'directory') await captures(handle, at, found, unread);
       else if (kCaptureName.test(name)) found.push({ handle, path: at });
     }
   } catch {
-    // Keep what was read.
+    unread.push(`${path}/`);
   }
   return found;
 }
 
 // folders: directory handles, walked one after the other. The page gets
 // { items, more } for each share (more: a later share of the same
-// folder), then { done: true }. A file that cannot be read is left out.
+// folder), { walked: the folder's index, unread: paths of the files and
+// folders that could not be read } at the end of each folder, then
+// { done: true }.
 onmessage = async ({ data: folders }) => {
-  for (const folder of folders) {
-    const found = await captures(folder, folder.name, []);
+  for (const [index, folder] of folders.entries()) {
+    const unread = [];
+    const found = await captures(folder, folder.name, [], unread);
     found.sort((a, b) => byName.compare(a.path, b.path));
     const share = (at) => Promise.all(found.slice(at, at + kShare)
-      .map(({ handle, path }) => handle.getFile().then((file) => foundAt(file, path), () => null)));
+      .map(({ handle, path }) => handle.getFile().then((file) => foundAt(file, path), () => {
+        unread.push(path);
+        return null;
+      })));
     let next = share(0);
     for (let at = 0; at < found.length; at += kShare) {
       const items = (await next).filter(Boolean);
       if (at + kShare < found.length) next = share(at + kShare);
       postMessage({ items, more: at > 0 });
     }
+    postMessage({ walked: index, unread });
   }
   postMessage({ done: true });
 };

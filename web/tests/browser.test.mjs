@@ -8,8 +8,8 @@ import {
   copyFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, truncateSync, writeFileSync,
 } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { basename, extname, join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { basename, dirname, extname, join } from 'node:path';
+import { after, afterEach, before, test } from 'node:test';
 import { chromium } from 'playwright-core';
 import { startServer } from '../serve.mjs';
 import {
@@ -42,9 +42,19 @@ before(async () => {
   });
 });
 
+// What a test opened and has not closed (it failed on the way) is closed
+// after it, so that a failing test ends the run rather than leaving it
+// waiting on an open server.
+const opened = new Set();
+afterEach(async () => {
+  for (const close of [...opened]) await close();
+  opened.clear();
+});
+
 after(async () => {
   await browser?.close();
   server?.close();
+  server?.closeAllConnections();
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
@@ -77,6 +87,8 @@ async function chooseFolder(page, context, path) {
 // before its own.
 async function openSession(locale = 'en-US', extra = {}, at = origin, scripts = [answerFolderDialog]) {
   const context = await browser.newContext({ locale, acceptDownloads: true, viewport: { width: 1200, height: 900 }, ...extra });
+  const close = () => context.close();
+  opened.add(close);
   for (const script of scripts) await context.addInitScript(script);
   const problems = [];
   context.on('request', (request) => {
@@ -93,11 +105,12 @@ async function openSession(locale = 'en-US', extra = {}, at = origin, scripts = 
   const choosers = [];
   page.on('filechooser', (chooser) => choosers.push(chooser));
   await page.goto(`${at}/`);
-  return { context, page, problems, choosers };
+  return { context, page, problems, choosers, close };
 }
 
-async function closeSession({ context, problems }) {
-  await context.close();
+async function closeSession({ close, problems }) {
+  opened.delete(close);
+  await close();
   assert.deepEqual(problems, []);
 }
 
@@ -321,6 +334,128 @@ for (const way of ['handles', 'entries']) {
   });
 }
 
+// Names the browser's folder handles leave out of a folder's listing (a
+// device name of Windows, what looks like a way out of the folder, a line
+// break, whole folders whose names end in a dot): each is listed, taken
+// through the dropped folder's entries where the handles miss it, and
+// named in the ZIP as Windows takes it. A file the browser cannot hand
+// over at all (its name is not UTF-8) is named in one message, in the
+// page's language.
+const kUnsafeNames = ['CON.PDB', '..\\..\\evil.PDB', '.. .PDB', 'q?*:<>|.PDB', 'new\nline.PDB', 'ok.PDB', 'CON/b.pdb',
+  'sub./a.pdb'];
+for (const way of ['handles', 'entries', 'input']) {
+  test(`no capture of a folder is left out unsaid: names the browser deems unsafe are listed (${way})`, async () => {
+    const session = await openSession('en-US', {}, origin, way === 'handles' ? [] : [withoutHandles]);
+    const { page, context } = session;
+    const folder = join(work, `unsafe-${way}`);
+    for (const name of kUnsafeNames) {
+      mkdirSync(join(folder, dirname(name)), { recursive: true });
+      copyFileSync(join(fx, 'depths/depth1.pdb'), join(folder, name));
+    }
+    // The folder input never shows such a file; a drop does.
+    if (way !== 'input') writeFileSync(Buffer.from(`${folder}/\xff\xfe.pdb`, 'latin1'), 'x');
+    if (way === 'input') await page.setInputFiles('#folder', folder);
+    else await drop(page, context, [folder]);
+    await settled(page, kUnsafeNames.length);
+    const listed = await page.$$eval('.capture', (els) => els.map((el) => el.querySelector('.name').textContent));
+    assert.deepEqual(listed.sort(), [...kUnsafeNames].sort());
+    const notice = () => page.$eval('#notice', (el) => (el.hidden ? null : el.textContent));
+    if (way === 'input') {
+      assert.equal(await notice(), null);
+    } else {
+      assert.match(await notice(), /^1 file in this folder could not be read by the browser: “.+\.pdb”\.$|“\ufffd”\.$/);
+      await page.click('#language');
+      assert.match(await notice(), /^このフォルダーの 1 件のファイルは、ブラウザーが読み込めませんでした: 「.+」。$/);
+    }
+    const zip = await downloadFrom(page, () => page.click('#download-all'));
+    const top = basename(folder);
+    assert.deepEqual(Object.keys(unzipped(zip.bytes)).sort(), ['CON_.BMP', '.._.._evil.BMP', '.. .BMP', 'q______.BMP',
+      'new_line.BMP', 'ok.BMP', 'CON_/b.BMP', 'sub_/a.BMP'].map((name) => `${top}/${name}`).sort());
+    await closeSession(session);
+  });
+}
+
+test('a folder without captures, or empty, says so in the page\'s language', async () => {
+  const session = await openSession('ja-JP', {}, origin, [answerFolderDialog]);
+  const { page, context } = session;
+  const empty = join(work, 'empty');
+  const notes = join(work, 'notes');
+  mkdirSync(empty);
+  mkdirSync(join(notes, 'deeper'), { recursive: true });
+  writeFileSync(join(notes, 'deeper/notes.txt'), 'no capture here');
+  const notice = () => page.waitForFunction(() => {
+    const box = document.getElementById('notice');
+    return !box.hidden && box.textContent;
+  }).then((text) => text.jsonValue());
+  const clear = () => page.evaluate(() => {
+    document.getElementById('notice').hidden = true;
+  });
+  await drop(page, context, [notes]);
+  assert.equal(await notice(), 'フォルダー「notes」には、サブフォルダーを含めて .pdb や .bsv のファイルがありません。');
+  await clear();
+  await chooseFolder(page, context, empty);
+  assert.equal(await notice(), 'フォルダー「empty」には、サブフォルダーを含めて .pdb や .bsv のファイルがありません。');
+  await page.click('#language');
+  assert.equal(await notice(), 'The folder “empty” holds no .pdb or .bsv files, subfolders included.');
+  // The folder input gives nothing of an empty folder, its name neither.
+  await clear();
+  await page.setInputFiles('#folder', empty);
+  assert.equal(await notice(), 'The chosen folder holds no .pdb or .bsv files, subfolders included.');
+  assert.equal(await page.locator('.capture').count(), 0);
+  await closeSession(session);
+});
+
+// A machine so quick that only the cap on a share's size limits it: the
+// page's clock runs a hundred times slower than time.
+function quickMachine() {
+  const now = performance.now.bind(performance);
+  performance.now = () => now() / 100;
+}
+
+// Rows come in shares of at most a hundred, one share at a time, however
+// quick the machine: counted as the page adds them.
+for (const way of ['handles', 'entries', 'input']) {
+  test(`a large folder's rows are added a hundred at most at a time (${way})`, async () => {
+    const scripts = [quickMachine, ...(way === 'handles' ? [] : [withoutHandles])];
+    const session = await openSession('en-US', {}, origin, scripts);
+    const { page, context } = session;
+    const folder = join(work, `shares-${way}`);
+    mkdirSync(folder);
+    const count = 400;
+    for (let i = 0; i < count; i += 1) copyFileSync(join(fx, 'depths/depth1.pdb'), join(folder, `s${i}.pdb`));
+    await page.evaluate(() => {
+      window.added = [];
+      new MutationObserver((records) => {
+        let rows = 0;
+        for (const record of records) {
+          for (const node of record.addedNodes) if (node.classList?.contains('capture')) rows += 1;
+        }
+        if (rows > 0) window.added.push(rows);
+      }).observe(document.getElementById('list'), { childList: true, subtree: true });
+    });
+    if (way === 'input') await page.setInputFiles('#folder', folder);
+    else await drop(page, context, [folder]);
+    await settled(page, count);
+    const added = await page.evaluate(() => window.added);
+    assert.equal(added.reduce((sum, rows) => sum + rows, 0), count);
+    assert.ok(Math.max(...added) <= 100, `rows added at once: ${added.join(' ')}`);
+    await closeSession(session);
+  });
+}
+
+test('a failed row removed, then another capture added: the ZIP holds both captures', async () => {
+  const session = await openSession();
+  const { page } = session;
+  await page.setInputFiles('#files', [join(fx, 'depths/depth1.pdb'), join(fx, 'broken/empty.pdb')]);
+  await settled(page, 2);
+  await row(page, 'empty.pdb').locator('.remove').click();
+  await page.setInputFiles('#files', [join(fx, 'depths/depth2.bsv')]);
+  await settled(page, 2);
+  const zip = await downloadFrom(page, () => page.click('#download-all'));
+  assert.deepEqual(Object.keys(unzipped(zip.bytes)), ['depth1.BMP', 'depth2.BMP']);
+  await closeSession(session);
+});
+
 test('answers for the options before a change are dropped: the ZIP holds only files of the new options', async () => {
   const session = await openSession();
   const { page, context } = session;
@@ -482,7 +617,6 @@ test('Japanese texts for a Japanese browser, a switch to English, and remembered
   await closeSession(session);
 });
 
-// A server of the test's own, which it can take away.
 // A server of the test's own, with a copy of the site, which it can take
 // away or update to a new build (one whose service worker's cache has
 // another name).
@@ -493,9 +627,11 @@ async function ownServer() {
   const served = [];
   own.on('served', (path, bytes) => served.push({ path: path.endsWith('/') ? `${path}index.html` : path, bytes }));
   const stop = () => {
+    opened.delete(stop);
     own.close();
     own.closeAllConnections();
   };
+  opened.add(stop);
   const update = () => {
     const worker = join(copy, 'sw.js');
     writeFileSync(worker, readFileSync(worker, 'utf8').replace(/'velkaron-([0-9a-f]+)'/, "'velkaron-$1-next'"));
@@ -505,7 +641,7 @@ async function ownServer() {
 
 const isPngModule = (path) => path.startsWith('/velkaron-png.');
 
-test('a fresh page loads under 200 KB, keeps the PNG module after, also across an update, and then converts offline to BMP and PNG', async () => {
+test('a fresh page loads under 200 KB, each file sent once, keeps the PNG module after, also across an update, and then converts offline to BMP and PNG', async () => {
   const { at, served, stop, update } = await ownServer();
   const session = await openSession('en-US', {}, at);
   const { page, context } = session;
@@ -523,9 +659,12 @@ test('a fresh page loads under 200 KB, keeps the PNG module after, also across a
     }
   };
   await kept(false);
-  // Each file counted once, whoever asked for it (the page, its workers,
-  // the service worker); the PNG module only after the BMP module's last
-  // fetch, when every worker is ready.
+  // Each file sent once, whoever asked for it (the page, its workers, the
+  // service worker): the server's validators let the browser take its
+  // copy; the PNG module only after the BMP module's last fetch, when
+  // every worker is ready.
+  const again = served.filter(({ path }, i) => served.findIndex((first) => first.path === path) !== i);
+  assert.deepEqual(again.map(({ path }) => path), [], 'files sent more than once');
   const files = new Map(served.map(({ path, bytes }) => [path, bytes]));
   const weight = [...files].filter(([path]) => !isPngModule(path)).reduce((sum, [, bytes]) => sum + bytes, 0);
   assert.ok(weight < 200 * 1024, `first load ${weight} bytes`);
@@ -555,7 +694,7 @@ test('a fresh page loads under 200 KB, keeps the PNG module after, also across a
   await closeSession(session);
 });
 
-test('a converter module that cannot be loaded says so in both languages, never that memory ran out', async () => {
+test('a PNG module that cannot be loaded says PNG needs a visit online, in both languages, never that memory ran out', async () => {
   const { at, stop } = await ownServer();
   // Without the service worker, and the server gone once the page is
   // ready: the PNG module cannot be fetched.
@@ -568,10 +707,11 @@ test('a converter module that cannot be loaded says so in both languages, never 
   await settled(page, 1);
   const state = () => row(page, 'QVL0003.BSV').locator('.state').textContent();
   const english = await state();
-  assert.match(english, /^The converter could not be loaded, so this file was not converted\. Details: velkaron-png\.js could not be loaded: .+/);
+  // That PNG needs a visit online first, the browser's words below.
+  assert.match(english, /^PNG needs one visit to this page while online first.+ Details: velkaron-png\.js could not be loaded: .+/);
   await page.click('#language');
   const japanese = await state();
-  assert.match(japanese, /^変換の仕組みを読み込めなかったため.+詳細: velkaron-png\.js を読み込めない: .+/);
+  assert.match(japanese, /^PNG にするには、先に一度オンラインで.+詳細: velkaron-png\.js を読み込めない: .+/);
   for (const text of [english, japanese]) assert.doesNotMatch(text, /memory|メモリー/);
   // The browser's own reports of the failed fetch are expected here.
   session.problems = session.problems.filter((problem) => !/velkaron-png|Failed to load resource/.test(problem));
@@ -665,6 +805,18 @@ test('on a phone the list comes into view, a tapped name opens its preview, and 
   await page.keyboard.press('Escape');
   assert.equal(await page.evaluate(() => document.getElementById('preview-dialog').open), false);
   assert.equal(await page.evaluate(() => document.activeElement.closest('.capture')?.dataset.name), 'QVL0001.PDB');
+  // A 480 × 320 capture is shrunk to the phone's width, in hard-edged
+  // pixels still.
+  await page.setInputFiles('#files', [join(samples, 'QVL0005.PDB')]);
+  await settled(page, 4);
+  await row(page, 'QVL0005.PDB').locator('.name').tap();
+  await page.waitForFunction(() => document.getElementById('preview-dialog').open
+    && document.querySelector('#preview-image').naturalWidth > 0);
+  const shrunk = await page.$eval('#preview-image', (image) => ({
+    width: image.getBoundingClientRect().width, rendering: getComputedStyle(image).imageRendering }));
+  assert.ok(shrunk.width < 480, `shown ${shrunk.width} wide`);
+  assert.equal(shrunk.rendering, 'pixelated');
+  await page.keyboard.press('Escape');
   await closeSession(session);
 });
 
@@ -767,12 +919,17 @@ test('the pickers open from the keyboard, one focus ring that can be seen, and a
   for (const viewport of [{ width: 1024, height: 768 }, { width: 1280, height: 900 }, { width: 1920, height: 1080 }]) {
     await page.setViewportSize(viewport);
     for (const [name, width] of [['QVL0001.PDB', 320], ['QVL0005.PDB', 480]]) {
+      // Picked at the page's top, the picture is then on screen whole.
+      await page.evaluate(() => window.scrollTo(0, 0));
       await row(page, name).locator('.name').click();
       // The caption is written once the picture is loaded and sized.
       await page.waitForFunction((caption) => document.getElementById('preview-caption').textContent
         .startsWith(caption), name.replace('.PDB', '.BMP,'));
       const got = (await shown()).width;
-      assert.ok(got >= width && got % width === 0, `${name} at ${got} px in ${viewport.width} × ${viewport.height}`);
+      const where = `${name} in ${viewport.width} × ${viewport.height}`;
+      assert.ok(got >= width && got % width === 0, `${where} at ${got} px`);
+      const box = await page.locator('#preview-image').boundingBox();
+      assert.ok(box.y >= 0 && box.y + box.height <= viewport.height, `${where}: from ${box.y}, ${box.height} high`);
     }
   }
   await closeSession(session);

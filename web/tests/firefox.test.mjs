@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { after, afterEach, before, test } from 'node:test';
 import puppeteer from 'puppeteer-core';
 import { startServer } from '../serve.mjs';
 import { bmpRgb, converted, makeFixtures, pngRgb, samplePaths, site, unzipped } from './helpers.mjs';
@@ -23,20 +23,38 @@ before(() => {
   execFileSync(makeFixtures, [fx]);
 });
 
+// A session a test left open (it failed on the way) is closed after it,
+// so that a failing test ends the run.
+const opened = new Set();
+afterEach(async () => {
+  for (const session of [...opened]) await shutDown(session);
+});
+
 after(() => {
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
+async function shutDown(session) {
+  opened.delete(session);
+  await session.browser?.close();
+  session.server.closeAllConnections();
+  session.server.close();
+}
+
 // A fresh Firefox on the page in a language, recording what must not happen.
 async function openSession(language = 'en-US') {
   const server = await startServer(site);
+  const session = { server, browser: null, problems: [] };
+  opened.add(session);
   const origin = `http://127.0.0.1:${server.address().port}`;
   const browser = await puppeteer.launch({
     browser: 'firefox', executablePath: firefoxPath, headless: true,
     extraPrefsFirefox: { 'intl.accept_languages': language },
   });
+  session.browser = browser;
   const page = await browser.newPage();
-  const problems = [];
+  session.page = page;
+  const { problems } = session;
   page.on('request', (request) => {
     if (new URL(request.url()).origin !== origin) problems.push(`request to ${request.url()}`);
   });
@@ -61,14 +79,12 @@ async function openSession(language = 'en-US') {
     };
   });
   await page.goto(`${origin}/`);
-  return { server, browser, page, problems };
+  return session;
 }
 
-async function closeSession({ server, browser, problems }) {
-  await browser.close();
-  server.closeAllConnections();
-  server.close();
-  assert.deepEqual(problems, []);
+async function closeSession(session) {
+  await shutDown(session);
+  assert.deepEqual(session.problems, []);
 }
 
 async function add(page, paths) {
