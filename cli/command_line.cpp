@@ -1,6 +1,15 @@
 #include "cli/command_line.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+
+#ifdef __GLIBC__
+#include <stdio_ext.h>
+#endif
 #include <ostream>
+
+#include "core/types/status.h"
 
 namespace velkaron::cli {
 
@@ -8,6 +17,32 @@ int UsageError(std::ostream& err, const char* program, const std::string& messag
   err << program << ": " << message << "\n"
       << "Try '" << program << " --help' for more information.\n";
   return kExitUsage;
+}
+
+namespace {
+int first_output_error = 0;
+}  // namespace
+
+void NoteOutputFailure(const std::ostream& out) {
+  if (!out && first_output_error == 0) first_output_error = errno;
+}
+
+int CloseStandardOutput(const char* program, int status) {
+  std::cout.flush();
+  const bool failed_before = std::ferror(stdout) != 0 || std::cout.fail();
+#ifdef __GLIBC__
+  const bool pending = __fpending(stdout) != 0;
+#else
+  const bool pending = true;
+#endif
+  errno = 0;
+  const bool closed = std::fclose(stdout) == 0;
+  // A closed stream that was never written to is no failure.
+  if (!failed_before && (closed || (!pending && errno == EBADF))) return status;
+  const int error = first_output_error != 0 ? first_output_error : errno;
+  std::cerr << program << ": write error"
+            << (error != 0 ? ": " + SystemErrorText(error) : std::string()) << std::endl;
+  return 1;
 }
 
 int ScanCommandLine(const std::vector<std::string>& args, const char* program,

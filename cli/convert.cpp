@@ -42,16 +42,26 @@ constexpr const char* kHelp =
     "                           'around' it\n"
     "      --frame-color=RRGGBB frame colour as hexadecimal red, green, blue\n"
     "                           (default: 000000)\n"
-    "      --delete-source      delete each capture after its file was written\n"
-    "                           completely\n"
+    "      --delete-source      delete each capture once its file and the file's\n"
+    "                           name are on the disk\n"
     "      --info               print each capture's facts and write nothing\n"
+    "  -0, --null               report each name raw and end it with a NUL byte\n"
+    "                           instead of a line (no summary line)\n"
     "  -h, --help               display this help and exit\n"
     "  -V, --version            output version information and exit\n"
     "\n"
+    "A file that is an input of the run (named, under whatever name) is never\n"
+    "written over: an output of its name gets the next free one. Each report line is\n"
+    "written as soon as its file is in place; names holding control characters are\n"
+    "quoted as $'...'. On SIGINT, SIGTERM or SIGHUP the file being written is\n"
+    "removed and the program ends at once, by the signal.\n"
+    "\n"
     "Exit status:\n"
     " 0  if every file was converted (or described),\n"
-    " 1  if any file failed or was skipped,\n"
-    " 2  if the command line was wrong.\n";
+    " 1  if any file failed or was skipped, a source could not be deleted, or\n"
+    "    the report could not be written,\n"
+    " 2  if the command line was wrong,\n"
+    " 128+N  if ended by signal N (130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP).\n";
 
 bool ParseColour(const std::string& text, Rgb& colour) {
   if (text.size() != 6) return false;
@@ -86,17 +96,72 @@ bool Choose(const std::string& word,
   return false;
 }
 
-Status DescribeCapture(std::ostream& out, const std::string& path) {
+Status DescribeCapture(const std::string& path, std::string& text) {
   if (Status s = CheckNamedFile(path); !s) return s;
   std::vector<std::uint8_t> stream;
   if (Status s = ReadPictureStream(path, stream); !s) return s;
   PictureFacts facts;
   if (Status s = DescribePicture(stream, facts); !s) return s;
-  out << path << ": " << FactsText(facts) << "\n";
+  text = FactsText(facts);
   return Status::Ok();
 }
 
+// A byte that would break a line of the report, or read as something else.
+bool IsControl(unsigned char c) {
+  return c < 0x20 || c == 0x7F;
+}
+
 }  // namespace
+
+std::string QuotedName(const std::string& name) {
+  bool plain = true;
+  for (unsigned char c : name) plain = plain && !IsControl(c);
+  if (plain) return name;
+  // As ls quotes for a shell: $'...' with C escapes; other bytes, also
+  // those of names that are no UTF-8, stay as they are.
+  std::string quoted = "$'";
+  for (unsigned char c : name) {
+    switch (c) {
+      case '\a':
+        quoted += "\\a";
+        break;
+      case '\b':
+        quoted += "\\b";
+        break;
+      case '\t':
+        quoted += "\\t";
+        break;
+      case '\n':
+        quoted += "\\n";
+        break;
+      case '\v':
+        quoted += "\\v";
+        break;
+      case '\f':
+        quoted += "\\f";
+        break;
+      case '\r':
+        quoted += "\\r";
+        break;
+      case '\\':
+        quoted += "\\\\";
+        break;
+      case '\'':
+        quoted += "\\'";
+        break;
+      default:
+        if (IsControl(c)) {
+          const char octal[] = {'\\', static_cast<char>('0' + (c >> 6)),
+                                static_cast<char>('0' + ((c >> 3) & 7)),
+                                static_cast<char>('0' + (c & 7)), '\0'};
+          quoted += octal;
+        } else {
+          quoted += static_cast<char>(c);
+        }
+    }
+  }
+  return quoted + "'";
+}
 
 int ParseCommandLine(const std::vector<std::string>& args, ConvertOptions& options,
                      std::ostream& out, std::ostream& err) {
@@ -110,6 +175,7 @@ int ParseCommandLine(const std::vector<std::string>& args, ConvertOptions& optio
       {"frame-color", required_argument, nullptr, kFrameColour},
       {"delete-source", no_argument, nullptr, kDeleteSource},
       {"info", no_argument, nullptr, kInfo},
+      {"null", no_argument, nullptr, '0'},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
@@ -129,6 +195,9 @@ int ParseCommandLine(const std::vector<std::string>& args, ConvertOptions& optio
         return kGoOn;
       case 'n':
         options.no_clobber = true;
+        return kGoOn;
+      case '0':
+        options.null_after_names = true;
         return kGoOn;
       case kFormat:
         return Choose(value, {{"bmp", OutputFormat::kBmp}, {"png", OutputFormat::kPng}},
@@ -157,7 +226,7 @@ int ParseCommandLine(const std::vector<std::string>& args, ConvertOptions& optio
     }
   };
   if (const int status =
-          ScanCommandLine(args, kProgram, "o:nhV", kOptions, take, options.files, err);
+          ScanCommandLine(args, kProgram, "o:n0hV", kOptions, take, options.files, err);
       status != kGoOn) {
     return status;
   }
@@ -168,17 +237,32 @@ int ParseCommandLine(const std::vector<std::string>& args, ConvertOptions& optio
 int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& err) {
   std::size_t done = 0;
   std::size_t failed = 0;
+  std::size_t not_deleted = 0;
+  const auto name = [&](const std::string& path) { return QuotedName(path); };
   const auto report = [&](const std::string& path, const std::string& reason) {
-    err << kProgram << ": " << path << ": " << reason << "\n";
+    err << kProgram << ": " << name(path) << ": " << reason << std::endl;
     ++failed;
+  };
+  // A script reading names after --null gets them raw, each ended by NUL.
+  const auto report_done = [&](const std::string& path, const std::string& result) {
+    if (options.null_after_names) {
+      out << path << '\0' << result << '\0' << std::flush;
+    } else {
+      out << name(path) << (options.info ? ": " : " -> ") << (options.info ? result : name(result))
+          << std::endl;
+    }
+    NoteOutputFailure(out);
   };
 
   if (options.info) {
     for (const std::string& path : options.files) {
-      if (Status s = DescribeCapture(out, path); !s)
+      std::string facts;
+      if (Status s = DescribeCapture(path, facts); !s) {
         report(path, s.reason());
-      else
+      } else {
         ++done;
+        report_done(path, facts);
+      }
     }
     return failed == 0 ? kExitConverted : kExitSomeFailed;
   }
@@ -187,33 +271,57 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
   const std::filesystem::path dir = PathFromUtf8(options.output_dir);
   std::filesystem::create_directories(dir, ec);
   if (!std::filesystem::is_directory(dir, ec)) {
-    err << kProgram << ": " << options.output_dir << ": cannot create the output folder\n";
+    err << kProgram << ": " << name(options.output_dir) << ": cannot create the output folder"
+        << (ec ? ": " + SystemErrorText(ec.value()) : std::string()) << std::endl;
     return kExitSomeFailed;
   }
   ConversionRun run(options.output_dir, options.conversion, options.delete_source,
                     options.no_clobber ? ExistingFiles::kKeep : ExistingFiles::kReplace);
-  for (const std::string& path : options.files) {
+  run.TakeInputs(options.files);
+  for (std::size_t i = 0; i < options.files.size(); ++i) {
+    const std::string& path = options.files[i];
     if (Status s = CheckNamedFile(path); !s) {
       report(path, s.reason());
       continue;
     }
-    const FileConversion result = run.Convert(path);
-    if (!result.status) {
-      // A failure of the output's steps names the file it was to be.
-      const FailureKind kind = result.status.kind();
-      const bool output =
-          kind == FailureKind::kCut || kind == FailureKind::kFrame || kind == FailureKind::kWrite;
-      report(path, output ? result.target + ": " + result.status.reason() : result.status.reason());
-      continue;
+    // Said as soon as the file is in place, before an interrupt can end
+    // the run.
+    const FileConversion result = run.Convert(path, [&](const FileConversion& placed) {
+      ++done;
+      report_done(path, placed.target);
+      if (placed.delete_failed) {
+        ++not_deleted;
+        err << kProgram << ": " << name(path)
+            << ": converted, but the source could not be deleted: "
+            << SystemErrorText(placed.delete_error) << std::endl;
+      }
+    });
+    if (result.status) continue;
+    // The output folder gone (removed, or its disk taken away): every later
+    // file would fail the same way, so the run ends here, the rest untouched.
+    if (result.status.kind() == FailureKind::kWrite && !DirectoryExists(options.output_dir)) {
+      const std::size_t left = options.files.size() - i;
+      const int error = result.status.values().system_error;
+      err << kProgram << ": " << name(options.output_dir) << ": the output folder is gone"
+          << (error != 0 ? " (" + SystemErrorText(error) + ")" : std::string()) << "; " << left
+          << (left == 1 ? " file" : " files") << " not converted" << std::endl;
+      failed += left;
+      break;
     }
-    ++done;
-    out << path << " -> " << result.target << "\n";
-    if (result.delete_failed) {
-      err << kProgram << ": " << path << ": converted, but the source could not be deleted\n";
-    }
+    // A failure of the output's steps names the file it was to be.
+    const FailureKind kind = result.status.kind();
+    const bool output =
+        kind == FailureKind::kCut || kind == FailureKind::kFrame || kind == FailureKind::kWrite;
+    report(path,
+           output ? name(result.target) + ": " + result.status.reason() : result.status.reason());
   }
-  out << done << (done == 1 ? " file" : " files") << " converted, " << failed << " failed\n";
-  return failed == 0 ? kExitConverted : kExitSomeFailed;
+  if (!options.null_after_names) {
+    out << done << (done == 1 ? " file" : " files") << " converted, " << failed << " failed";
+    if (not_deleted > 0) out << ", " << not_deleted << " not deleted";
+    out << std::endl;
+    NoteOutputFailure(out);
+  }
+  return failed == 0 && not_deleted == 0 ? kExitConverted : kExitSomeFailed;
 }
 
 }  // namespace velkaron::cli

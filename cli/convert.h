@@ -15,6 +15,7 @@ struct ConvertOptions {
   bool delete_source = false;
   bool no_clobber = false;  // never replace a file; take the next free name
   bool info = false;
+  bool null_after_names = false;  // report raw names, each ended by NUL
   std::vector<std::string> files;
 };
 
@@ -26,7 +27,12 @@ inline constexpr int kExitSomeFailed = 1;
 int ParseCommandLine(const std::vector<std::string>& args, ConvertOptions& options,
                      std::ostream& out, std::ostream& err);
 
-// Converts (or describes) every file; returns the exit status.
+// A name as the report shows it: as it is, or, when it holds a control
+// character (a line break, say), quoted for a shell as ls does: $'a\nb.PDB'.
+std::string QuotedName(const std::string& name);
+
+// Converts (or describes) every file; returns the exit status. Each line
+// of the report is written out as soon as its file is done.
 int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace velkaron::cli

@@ -75,6 +75,10 @@ void MainForm::OpenNamedFiles(const std::vector<std::string>& names) {
         s.kind() == FailureKind::kNotCapture || s.kind() == FailureKind::kEmpty;
     const UiText why = not_capture ? texts::kRefusedNotCapture : texts::kRefusedUnreadable;
     refused += "\n" + name + ": " + std::string(why.In(japanese_ui_));
+    // The system's own words follow ours, as the C library gives them.
+    if (!not_capture && s.values().system_error != 0) {
+      refused += ": " + SystemErrorText(s.values().system_error);
+    }
   }
   if (refused.empty()) return;
   const std::string text = std::string(texts::kNamedFilesRefused.In(japanese_ui_)) + refused;

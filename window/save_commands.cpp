@@ -82,13 +82,16 @@ void MainForm::SaveOneBtnClick() {
     ui_.Beep(BeepKind::kDefault);
     return;
   }
+  // Another listed capture is not written over either: its name counts as
+  // taken, and the picture gets the next free one.
+  const std::string target = NameClearOf(RunInputs(state_.file_paths), *chosen);
   // The preview is cut in place, as the saved picture is. A failed cut or
   // write ends save one quietly; the entry and its source stay, since the
   // after-save actions follow a complete write only.
   // The dialog offers BMP and PNG; the name's extension says which.
   ConversionOptions options = ConversionOf(state_);
-  if (CompareIgnoringCase(FileExtension(*chosen), ".png") == 0) options.format = OutputFormat::kPng;
-  const Status saved = ConvertCapture(state_.preview, options, *chosen);
+  if (CompareIgnoringCase(FileExtension(target), ".png") == 0) options.format = OutputFormat::kPng;
+  const Status saved = ConvertCapture(state_.preview, options, target);
   PreviewImage->update();
   if (!saved) return;
   if (state_.delete_after_save) {
@@ -163,6 +166,7 @@ void MainForm::SaveAllBtnClick() {
   }
   const ConversionOptions options = ConversionOf(state_);
   ConversionRun run(folder, options, state_.delete_after_save);
+  run.TakeInputs(state_.file_paths);
   int saved = 0;
   int failed = 0;
   Capture last_loaded;

@@ -328,6 +328,7 @@ Status CheckNamedFile(const std::string& path) {
   Status opened = Status::Ok();
   auto file = OpenCaptureFile(path, opened);
   if (!file) return opened;
+  if (file->Size() == 0) return Status::Fail(Problem::kEmptyFile);
   if (!OfferedKindOf(path)) {
     return HoldsPictureDatabase(*file) || HoldsPictureStream(*file)
                ? Status::Ok()

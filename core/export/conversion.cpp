@@ -103,29 +103,38 @@ ConversionRun::ConversionRun(std::string_view folder, const ConversionOptions& o
       existing_(existing),
       names_(OutputExtension(options.format)) {}
 
-FileConversion ConversionRun::Convert(const std::string& source) {
+FileConversion ConversionRun::Convert(const std::string& source,
+                                      const std::function<void(const FileConversion&)>& finished) {
   FileConversion result;
   result.status = LoadCaptureFile(source, result.capture);
   if (!result.status) return result;
   result.loaded = true;
   int number = 1;
   std::string proposed = names_.Propose(folder_, source, number);
-  // A capture named like its output (one taken by its content) is never
-  // written over: its name counts as taken.
-  while (NamesSameFile(proposed, source)) proposed = names_.Propose(folder_, source, ++number);
+  // An input is never written over: its name counts as taken.
+  while (inputs_.Holds(proposed) || NamesSameFile(proposed, source))
+    proposed = names_.Propose(folder_, source, ++number);
   CompleteWriteOptions write;
   if (existing_ == ExistingFiles::kKeep) {
     write.next_free_name = [&] { return names_.Propose(folder_, source, ++number); };
   }
+  // A source goes only once its output would survive a power cut.
+  write.sync_to_disk = delete_source_;
+  write.after_placing = [&](const std::string& placed) {
+    // Only a written file takes its name: a later capture of the same stem
+    // may still have it.
+    names_.Claim(placed);
+    result.target = placed;
+    if (delete_source_) {
+      // A source someone else removed meanwhile is gone as asked.
+      std::error_code ec;
+      std::filesystem::remove(PathFromUtf8(source), ec);
+      result.delete_failed = static_cast<bool>(ec);
+      result.delete_error = ec.value();
+    }
+    if (finished) finished(result);
+  };
   result.status = ConvertCapture(result.capture, options_, proposed, write, &result.target);
-  if (!result.status) return result;
-  // Only a written file takes its name: a later capture of the same stem
-  // may still have it.
-  names_.Claim(result.target);
-  if (delete_source_) {
-    std::error_code ec;
-    result.delete_failed = !std::filesystem::remove(PathFromUtf8(source), ec);
-  }
   return result;
 }
 

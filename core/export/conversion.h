@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,6 +68,7 @@ struct FileConversion {
   Status status = Status::Ok();
   std::string target;          // the path written, or tried
   bool delete_failed = false;  // written, but the source could not be deleted
+  int delete_error = 0;        // the errno of the deletion that failed
   bool loaded = false;         // the capture loaded; capture holds it, cut if asked
   Capture capture;
 };
@@ -79,16 +81,24 @@ enum class ExistingFiles {
 
 // On files: one run of conversions into one folder. Each file is written
 // completely or not at all, named by the run's naming rule with the
-// format's extension, and the source is deleted (when asked) only after its
-// file is in place. Runs that keep existing files may share a folder at
-// the same time: each output gets a name of its own.
+// format's extension, and never over one of the run's inputs: such a name
+// counts as taken. The source is deleted (when asked) only after its file
+// and its name are on the disk. Runs that keep existing files may share a
+// folder at the same time: each output gets a name of its own.
 class ConversionRun {
  public:
   // folder gets one separator appended unless it ends in one.
   ConversionRun(std::string_view folder, const ConversionOptions& options, bool delete_source,
                 ExistingFiles existing = ExistingFiles::kReplace);
 
-  FileConversion Convert(const std::string& source);
+  // Every file the run will read (a source always counts as one).
+  void TakeInputs(const std::vector<std::string>& sources) { inputs_ = RunInputs(sources); }
+
+  // finished, when given, hears of the file once it is in place and its
+  // source deleted (when asked), before an ending signal can stop the
+  // program: a report written there is never missing for a file done.
+  FileConversion Convert(const std::string& source,
+                         const std::function<void(const FileConversion&)>& finished = {});
 
  private:
   std::string folder_;
@@ -96,6 +106,7 @@ class ConversionRun {
   bool delete_source_;
   ExistingFiles existing_;
   RunOutputNames names_;
+  RunInputs inputs_;
 };
 
 }  // namespace velkaron

@@ -28,6 +28,37 @@ std::string RunOutputNames::Propose(const std::string& folder, const std::string
   return path;
 }
 
+RunInputs::RunInputs(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) Add(path);
+}
+
+void RunInputs::Add(const std::string& path) {
+  FileIdentity identity;
+  if (IdentifyFile(path, identity)) {
+    identities_.insert(identity);
+  } else {
+    unidentified_.push_back(path);
+  }
+}
+
+bool RunInputs::Holds(const std::string& path) const {
+  FileIdentity identity;
+  if (IdentifyFile(path, identity) && identities_.count(identity) != 0) return true;
+  for (const std::string& input : unidentified_) {
+    if (NamesSameFile(path, input)) return true;
+  }
+  return false;
+}
+
+std::string NameClearOf(const RunInputs& inputs, const std::string& chosen) {
+  const std::string folder = chosen.substr(0, chosen.size() - ExtractFileName(chosen).size());
+  RunOutputNames names(FileExtension(chosen));
+  int number = 1;
+  std::string name = chosen;
+  while (inputs.Holds(name)) name = names.Propose(folder, chosen, ++number);
+  return name;
+}
+
 bool NamesSameFile(const std::string& a, const std::string& b) {
   if (a == b) return true;
   std::error_code ec;

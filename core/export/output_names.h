@@ -3,6 +3,9 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "core/system/paths.h"
 
 namespace velkaron {
 
@@ -38,6 +41,29 @@ class RunOutputNames {
 
 // The proposed BMP file name of a source: its file name with ".BMP".
 std::string BmpNameFor(const std::string& source);
+
+// The files a run reads. No output is ever written over one of them, under
+// whatever name: a capture named like an output (taken by its content), a
+// name reached through "." or "..", a link.
+class RunInputs {
+ public:
+  RunInputs() = default;
+  explicit RunInputs(const std::vector<std::string>& paths);
+  void Add(const std::string& path);
+  // Whether path names one of the inputs (the same file, not only the same
+  // spelling).
+  bool Holds(const std::string& path) const;
+
+ private:
+  std::set<FileIdentity> identities_;
+  // Inputs the system gives no identity for, compared one by one.
+  std::vector<std::string> unidentified_;
+};
+
+// The name to save under when the chosen one might be an input: chosen
+// itself unless it is one, else the first of "stem (2).ext", "stem
+// (3).ext", ... in its folder that is none.
+std::string NameClearOf(const RunInputs& inputs, const std::string& chosen);
 
 // Whether the two paths name one file: the same text, or one existing file
 // reached by two names (links, "." and "..", a case-blind file system).

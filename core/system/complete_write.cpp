@@ -12,7 +12,9 @@
 #include <unistd.h>
 #endif
 
+#include "core/system/ending_signals.h"
 #include "core/system/paths.h"
+#include "core/system/placing.h"
 
 namespace velkaron {
 
@@ -20,12 +22,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The folder part of a path, its separator kept; empty for a bare name.
+std::string FolderOf(const std::string& path) {
+  return path.substr(0, path.size() - ExtractFileName(path).size());
+}
+
 // A hidden name in the target's folder that no other file has, opened for
 // writing; "x" fails rather than reuse a file someone else just made. The
 // name is short whatever the target's, so a target name near the file
 // system's limit can still be written.
 std::FILE* CreateTemporaryIn(const std::string& target, std::string& temp_path) {
-  const std::string folder = target.substr(0, target.size() - ExtractFileName(target).size());
+  const std::string folder = FolderOf(target);
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 16; ++attempt) {
@@ -48,25 +55,6 @@ std::string FollowLinks(const std::string& path) {
     p = target.is_absolute() ? target : p.parent_path() / target;
   }
   return Utf8FromPath(p);
-}
-
-// Gives the complete temporary file the name path unless something has
-// that name. Answers 0, or the errno of the failure: EEXIST when the name
-// is taken.
-int PlaceWithoutReplacing(const std::string& temp_path, const std::string& path) {
-  if (HasNulByte(path)) return EINVAL;
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-  if (::renameat2(AT_FDCWD, temp_path.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
-    return 0;
-  }
-  // A file system that cannot rename this way may still link.
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-#endif
-  std::error_code ec;
-  fs::create_hard_link(PathFromUtf8(temp_path), PathFromUtf8(path), ec);
-  if (ec) return ec.value();
-  fs::remove(PathFromUtf8(temp_path), ec);
-  return 0;
 }
 
 }  // namespace
@@ -93,10 +81,12 @@ Status WriteIntoExistingFile(const std::string& path, std::span<const std::uint8
   if (!file) return Status::Fail(Problem::kCannotOpen, {.system_error = errno});
   bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   written = std::fflush(file) == 0 && written;
+  const int error = written ? 0 : errno;
   written = std::fclose(file) == 0 && written;
   if (written) return Status::Ok();
+  const int close_error = errno;
   EmptyExistingFile(path);
-  return Status::Fail(Problem::kCannotWrite);
+  return Status::Fail(Problem::kCannotWrite, {.system_error = error != 0 ? error : close_error});
 }
 
 bool EmptyExistingFile(const std::string& path) {
@@ -114,42 +104,68 @@ Status WriteFileComplete(const std::string& requested_path,
       options.keep_existing_file ? FollowLinks(requested_path) : requested_path;
   if (placed) *placed = path;
   std::string temp_path;
-  std::FILE* file = CreateTemporaryIn(path, temp_path);
-  if (!file) return Status::Fail(Problem::kCannotCreate, {.system_error = errno});
+  std::FILE* file = nullptr;
+  int slot = -1;
+  {
+    // An ending signal between the two would leave the file behind.
+    EndingSignalsHeld held;
+    file = CreateTemporaryIn(path, temp_path);
+    if (!file) return Status::Fail(Problem::kCannotCreate, {.system_error = errno});
+    slot = NoteTemporary(temp_path.c_str());
+  }
+  // The first failure's errno, kept for the reason.
+  int error = 0;
+  const auto check = [&error](bool done) {
+    if (!done && error == 0) error = errno;
+    return done;
+  };
   bool written = true;
   for (std::span<const std::uint8_t> piece : pieces) {
-    written = written &&
-              (piece.empty() || std::fwrite(piece.data(), 1, piece.size(), file) == piece.size());
+    written = written && check(piece.empty() ||
+                               std::fwrite(piece.data(), 1, piece.size(), file) == piece.size());
   }
-  written = written && std::fflush(file) == 0;
+  written = written && check(std::fflush(file) == 0);
 #ifndef _WIN32
   if (options.keep_existing_file) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
-      written = written && ::fchmod(::fileno(file), info.st_mode & 07777) == 0;
+      written = written && check(::fchmod(::fileno(file), info.st_mode & 07777) == 0);
     }
   }
-  if (options.sync_to_disk) written = written && ::fsync(::fileno(file)) == 0;
+  if (options.sync_to_disk) written = written && check(::fsync(::fileno(file)) == 0);
 #endif
-  written = std::fclose(file) == 0 && written;
-  int error = 0;
-  if (written && options.next_free_name) {
-    std::string name = path;
+  written = check(std::fclose(file) == 0) && written;
+
+  // From the placing to the end of what goes with it, nothing is cut short.
+  EndingSignalsHeld held;
+  const auto give_up = [&](Problem problem) {
+    std::error_code ignored;
+    fs::remove(PathFromUtf8(temp_path), ignored);
+    ForgetTemporary(slot);
+    return Status::Fail(problem, {.system_error = error});
+  };
+  if (!written) return give_up(Problem::kCannotWrite);
+  std::string name = path;
+  if (options.next_free_name) {
     while ((error = PlaceWithoutReplacing(temp_path, name)) == EEXIST)
       name = options.next_free_name();
-    if (placed) *placed = name;
-    if (error == 0) return Status::Ok();
-  } else if (written) {
+  } else {
     std::error_code ec;
     fs::rename(PathFromUtf8(temp_path), PathFromUtf8(path), ec);
-    if (!ec) return Status::Ok();
     error = ec.value();
   }
-  std::error_code ignored;
-  fs::remove(PathFromUtf8(temp_path), ignored);
-  if (!written) return Status::Fail(Problem::kCannotWrite);
-  return Status::Fail(options.next_free_name ? Problem::kCannotPlace : Problem::kCannotReplace,
-                      {.system_error = error});
+  if (placed) *placed = name;
+  if (error != 0) {
+    return give_up(options.next_free_name ? Problem::kCannotPlace : Problem::kCannotReplace);
+  }
+  ForgetTemporary(slot);
+  if (options.sync_to_disk) {
+    if (const int synced = SyncFolder(FolderOf(name)); synced != 0) {
+      return Status::Fail(Problem::kCannotWrite, {.system_error = synced});
+    }
+  }
+  if (options.after_placing) options.after_placing(name);
+  return Status::Ok();
 }
 
 }  // namespace velkaron

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -76,5 +77,15 @@ bool SeekTo(std::FILE* file, std::uint64_t position);
 
 // The path exists and is a folder; an empty text is not.
 bool DirectoryExists(const std::string& path);
+
+// Which file a name reaches (through links): equal for two names of one
+// file, however spelled.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+// False when nothing is there, or the system gives no identity.
+bool IdentifyFile(const std::string& path, FileIdentity& identity);
 
 }  // namespace velkaron

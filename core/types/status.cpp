@@ -1,6 +1,7 @@
 #include "core/types/status.h"
 
 #include <array>
+#include <system_error>
 #include <utility>
 
 namespace velkaron {
@@ -75,8 +76,8 @@ constexpr bool InEnumOrder() {
   }
   return true;
 }
-static_assert(InEnumOrder() && std::size(kProblems) ==
-                                   static_cast<std::size_t>(P::kSettingsWriteProtected) + 1);
+static_assert(InEnumOrder() &&
+              std::size(kProblems) == static_cast<std::size_t>(P::kSettingsWriteProtected) + 1);
 
 constexpr std::string_view kKindNames[] = {
     "none",    "not_capture_name", "not_capture", "empty", "unreadable", "too_large",
@@ -234,14 +235,43 @@ Status Status::CausedBy(const Status& record_problem) const {
   return s;
 }
 
+namespace {
+
+// Problems of a system call, whose errno says the rest.
+bool SaysTheSystemsReason(Problem problem) {
+  switch (problem) {
+    case P::kCannotOpen:
+    case P::kCannotRead:
+    case P::kCannotCreate:
+    case P::kCannotWrite:
+    case P::kCannotReplace:
+    case P::kCannotPlace:
+    case P::kCannotMakeFolder:
+    case P::kSettingsCannotOpen:
+    case P::kSettingsCannotRead:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 std::string Status::reason() const {
   std::string text = ProblemText(problem_, values_);
   if (cause_ != Problem::kNone) {
     text += " (" + ProblemText(cause_, FailureValues{.record = cause_record_}) + ")";
   }
+  if (values_.system_error != 0 && SaysTheSystemsReason(problem_)) {
+    text += ": " + SystemErrorText(values_.system_error);
+  }
   return text;
 }
 
+std::string SystemErrorText(int error) {
+  // The C library's own words, as strerror gives them.
+  return std::generic_category().message(error);
+}
 
 std::string_view FailureKindName(FailureKind kind) {
   return kKindNames[static_cast<std::size_t>(kind)];

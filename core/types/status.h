@@ -118,7 +118,9 @@ class Status {
   // The same failure with the record problem that led to it.
   Status CausedBy(const Status& record_problem) const;
 
-  // "tile 3: row data beyond the stream (record 3 does not fit the stream)"
+  // "tile 3: row data beyond the stream (record 3 does not fit the stream)";
+  // a failed system call's reason follows ours: "cannot write the file: No
+  // space left on device".
   std::string reason() const;
 
  private:
@@ -128,6 +130,9 @@ class Status {
   Problem cause_ = Problem::kNone;
   std::int32_t cause_record_ = 0;
 };
+
+// The system's words for an errno value, as the C library gives them.
+std::string SystemErrorText(int error);
 
 // Stable lower-case names for the browser edition ("damaged",
 // "row_data_beyond_stream").

@@ -1,10 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -12,6 +18,7 @@
 #include "capture_builder.h"
 #include "core/capture/capture_file.h"
 #include "core/export/bmp_file.h"
+#include "core/export/conversion.h"
 #include "core/export/render.h"
 #include "png_reader.h"
 #include "temp_folder.h"
@@ -49,14 +56,20 @@ std::string Slurp(const std::string& path) {
   return s.str();
 }
 
+// The converter run with these system calls refused (velkaron-refuse-calls).
+std::string Refusing(const std::string& calls) {
+  return Quote(VELKARON_REFUSE_CALLS_PATH) + " " + calls + " ";
+}
+
 // Runs the converter in folder cwd with the given arguments; setup is shell
-// text run first, in the same shell.
+// text run first, in the same shell, and runner a command that runs it.
 RunResult Convert(const TempFolder& cwd, const std::vector<std::string>& args,
-                  const std::string& setup = "") {
+                  const std::string& setup = "", const std::string& runner = "") {
   std::string command = setup;
   command += "cd ";
   command += Quote(cwd.path().string());
   command += " && ";
+  command += runner;
   command += Quote(VELKARON_CONVERT_PATH);
   for (const std::string& a : args) {
     command += ' ';
@@ -152,14 +165,17 @@ TEST(ConvertCli, SkipsWhatIsNotACaptureAndSaysWhy) {
   // Named files without a capture's extension are taken by their content.
   fixtures::WriteBytes(dir / "QVL0008", Stream(16, 16));
   fixtures::WriteBytes(dir / "db.dat", fixtures::WrapAsPdb(Stream(16, 16)));
-  const RunResult r =
-      Convert(dir, {"notes.txt", "good.pdb", "other.pdb", "plain.bsv", "short.bsv", "folder.pdb",
-                    "gone.pdb", "pipe.PDB", "caf\xE9.pdb", "QVL0008", "db.dat"});
+  fixtures::WriteBytes(dir / "empty.pdb", {});
+  fixtures::WriteBytes(dir / "empty.dat", {});
+  const RunResult r = Convert(
+      dir, {"notes.txt", "good.pdb", "other.pdb", "plain.bsv", "short.bsv", "folder.pdb",
+            "gone.pdb", "pipe.PDB", "caf\xE9.pdb", "QVL0008", "db.dat", "empty.pdb", "empty.dat"});
   EXPECT_EQ(r.status, 1);
   for (const char* line :
-       {"notes.txt: not a capture", "other.pdb: not a capture database",
-        "plain.bsv: not a capture stream", "short.bsv: stream shorter than a picture header",
-        "folder.pdb: is a folder", "gone.pdb: no such file", "pipe.PDB: not a regular file"}) {
+       {"notes.txt: not a capture\n", "empty.pdb: empty file\n", "empty.dat: empty file\n",
+        "other.pdb: not a capture database", "plain.bsv: not a capture stream",
+        "short.bsv: stream shorter than a picture header", "folder.pdb: is a folder",
+        "gone.pdb: no such file", "pipe.PDB: not a regular file"}) {
     EXPECT_NE(r.err.find(std::string("velkaron-convert: ") + line), std::string::npos)
         << line << "\n"
         << r.err;
@@ -169,7 +185,7 @@ TEST(ConvertCli, SkipsWhatIsNotACaptureAndSaysWhy) {
   EXPECT_FALSE(fs::exists(dir.path() / "short.BMP"));
   EXPECT_TRUE(fs::exists(dir.path() / "QVL0008.BMP"));
   EXPECT_TRUE(fs::exists(dir.path() / "db.BMP"));
-  EXPECT_NE(r.out.find("4 files converted, 7 failed"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("4 files converted, 9 failed"), std::string::npos) << r.out;
 }
 
 TEST(ConvertCli, SameNamesInOneRunAreNumberedAndSourcesDeletedOnlyWhenWritten) {
@@ -240,9 +256,11 @@ TEST(ConvertCli, NoClobberKeepsExistingFilesAndNamesTheOneWritten) {
 }
 
 // Four runs at once into one folder, each with the same five capture names
-// (of different pictures): every capture keeps its own file. Rounds are
-// repeated since a name taken by a check before the write, instead of by
-// the write itself, loses a file only when two runs meet in between.
+// (of different pictures): every capture keeps its own file, also where
+// the file system has neither a rename that replaces nothing nor hard
+// links. Rounds are repeated since a name taken by a check before the
+// write, instead of by the write itself, loses a file only when two runs
+// meet in between.
 TEST(ConvertCli, NoClobberRunsSharingAFolderKeepEveryOutput) {
   const char* const names[] = {"QVL0001.PDB", "QVL0002.PDB", "QVL0003.BSV", "QVL0004.PDB",
                                "QVL0005.BSV"};
@@ -279,43 +297,51 @@ TEST(ConvertCli, NoClobberRunsSharingAFolderKeepEveryOutput) {
   }
 
   const std::string before = "from before";
-  for (int round = 0; round < 10; ++round) {
-    fs::remove_all(dir.path() / "out");
-    fs::create_directories(dir.path() / "out");
-    fixtures::WriteBytes(dir / "out/QVL0002.BMP", Bytes(before.begin(), before.end()));
-    if (round > 0) make_sources();
-    // Each run reports into a file of its own; xargs ends 0 only when
-    // every run did.
-    const std::string run = "exec " + Quote(VELKARON_CONVERT_PATH) +
-                            " -n --delete-source -o out {}/*.PDB {}/*.BSV >{}.log 2>&1";
-    const std::string command = "cd " + Quote(dir.path().string()) +
-                                " && printf '%s\\n' d1 d2 d3 d4 | xargs -P4 -I{} sh -c " +
-                                Quote(run);
-    ASSERT_EQ(std::system(command.c_str()), 0) << "round " << round;
+  struct Placing {
+    std::string runner;
+    int rounds;
+  };
+  for (const Placing& placing : {Placing{"", 10}, Placing{Refusing("link"), 4},
+                                 Placing{Refusing("rename-noreplace,link"), 8}}) {
+    SCOPED_TRACE(placing.runner);
+    for (int round = 0; round < placing.rounds; ++round) {
+      fs::remove_all(dir.path() / "out");
+      fs::create_directories(dir.path() / "out");
+      fixtures::WriteBytes(dir / "out/QVL0002.BMP", Bytes(before.begin(), before.end()));
+      make_sources();
+      // Each run reports into a file of its own; xargs ends 0 only when
+      // every run did.
+      const std::string run = "exec " + placing.runner + Quote(VELKARON_CONVERT_PATH) +
+                              " -n --delete-source -o out {}/*.PDB {}/*.BSV >{}.log 2>&1";
+      const std::string command = "cd " + Quote(dir.path().string()) +
+                                  " && printf '%s\\n' d1 d2 d3 d4 | xargs -P4 -I{} sh -c " +
+                                  Quote(run);
+      ASSERT_EQ(std::system(command.c_str()), 0) << "round " << round;
 
-    // The file from before is untouched, and the twenty outputs hold the
-    // twenty lone conversions, one each, under the names the runs reported.
-    std::map<std::string, std::string> outputs = FolderContents(dir.path() / "out");
-    EXPECT_EQ(outputs["QVL0002.BMP"], before);
-    outputs.erase("QVL0002.BMP");
-    EXPECT_EQ(outputs.size(), 20u) << "round " << round;
-    std::multiset<std::string> expected, written;
-    for (const auto& [source, bytes] : lone) expected.insert(bytes);
-    for (const auto& [name, bytes] : outputs) written.insert(bytes);
-    EXPECT_TRUE(written == expected) << "round " << round;
-    std::size_t reported = 0;
-    for (int d = 1; d <= 4; ++d) {
-      std::istringstream log(Slurp(dir / ("d" + std::to_string(d) + ".log")));
-      for (std::string line; std::getline(log, line);) {
-        const std::size_t arrow = line.find(" -> out/");
-        if (arrow == std::string::npos) continue;
-        const std::string source = line.substr(0, arrow), target = line.substr(arrow + 8);
-        EXPECT_TRUE(outputs[target] == lone[source]) << "round " << round << ": " << line;
-        EXPECT_FALSE(fs::exists(dir / source)) << source;
-        ++reported;
+      // The file from before is untouched, and the twenty outputs hold the
+      // twenty lone conversions, one each, under the names the runs reported.
+      std::map<std::string, std::string> outputs = FolderContents(dir.path() / "out");
+      EXPECT_EQ(outputs["QVL0002.BMP"], before);
+      outputs.erase("QVL0002.BMP");
+      EXPECT_EQ(outputs.size(), 20u) << "round " << round;
+      std::multiset<std::string> expected, written;
+      for (const auto& [source, bytes] : lone) expected.insert(bytes);
+      for (const auto& [name, bytes] : outputs) written.insert(bytes);
+      EXPECT_TRUE(written == expected) << "round " << round;
+      std::size_t reported = 0;
+      for (int d = 1; d <= 4; ++d) {
+        std::istringstream log(Slurp(dir / ("d" + std::to_string(d) + ".log")));
+        for (std::string line; std::getline(log, line);) {
+          const std::size_t arrow = line.find(" -> out/");
+          if (arrow == std::string::npos) continue;
+          const std::string source = line.substr(0, arrow), target = line.substr(arrow + 8);
+          EXPECT_TRUE(outputs[target] == lone[source]) << "round " << round << ": " << line;
+          EXPECT_FALSE(fs::exists(dir / source)) << source;
+          ++reported;
+        }
       }
+      EXPECT_EQ(reported, 20u) << "round " << round;
     }
-    EXPECT_EQ(reported, 20u) << "round " << round;
   }
 }
 
@@ -351,7 +377,8 @@ TEST(ConvertCli, WriteThatFailsPartWayLeavesTheOldFileAndTheSource) {
         Convert(dir, {"--delete-source", "--format", format, "-o", "out", "shot.pdb"},
                 "trap '' XFSZ; ulimit -f 1; ");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("shot.pdb: out/" + target + ": cannot write the file"), std::string::npos)
+    EXPECT_NE(r.err.find("shot.pdb: out/" + target + ": cannot write the file: File too large\n"),
+              std::string::npos)
         << r.err;
     EXPECT_EQ(fixtures::ReadBytes(dir / ("out/" + target)), old) << format;
     EXPECT_TRUE(fs::exists(dir.path() / "shot.pdb"));
@@ -448,6 +475,280 @@ TEST(ConvertCli, PngFilesHoldThePixelsOfTheBmpFiles) {
   }
   EXPECT_TRUE(fs::exists(dir.path() / "png" / (stem(names.front()) + " (2).PNG")));
   EXPECT_FALSE(fs::exists(dir.path() / "png" / (stem(names.front()) + ".BMP")));
+}
+
+// A capture named like an output (taken by its content) is an input of the
+// run, whichever way its name is spelled: no output is written over it,
+// and each capture gets an output of its own.
+TEST(ConvertCli, NoInputOfTheRunIsWrittenOver) {
+  const Bytes shot_bmp = Stream(32, 16), sub_shot = fixtures::WrapAsPdb(Stream(16, 32));
+  const Bytes from_bmp = ConvertCaptureBytes(shot_bmp, "shot.bsv", {}).file;
+  const Bytes from_sub = ConvertCaptureBytes(sub_shot, "shot.pdb", {}).file;
+  struct Case {
+    std::vector<std::string> args;
+    std::map<std::string, Bytes> files;  // in the folder afterwards
+  };
+  const Case cases[] = {
+      {{"--delete-source", "sub/shot.PDB", "shot.BMP"},
+       {{"shot (2).BMP", from_sub}, {"shot (3).BMP", from_bmp}}},
+      // Once deleted, a capture's name is free again.
+      {{"--delete-source", "shot.BMP", "sub/shot.PDB"},
+       {{"shot (2).BMP", from_bmp}, {"shot.BMP", from_sub}}},
+      {{"sub/shot.PDB", "shot.BMP"},
+       {{"shot.BMP", shot_bmp}, {"shot (2).BMP", from_sub}, {"shot (3).BMP", from_bmp}}},
+      {{"shot.BMP", "sub/shot.PDB"},
+       {{"shot.BMP", shot_bmp}, {"shot (2).BMP", from_bmp}, {"shot (3).BMP", from_sub}}},
+      {{"-n", "sub/shot.PDB", "shot.BMP"},
+       {{"shot.BMP", shot_bmp}, {"shot (2).BMP", from_sub}, {"shot (3).BMP", from_bmp}}},
+      // As typed in the capture's own folder: the output folder is ".".
+      {{"--delete-source", "shot.BMP"}, {{"shot (2).BMP", from_bmp}}},
+      // The folder spelled otherwise, through a link and "./".
+      {{"--delete-source", "-o", "sub/../sub/f/./", "shot.BMP"}, {{"shot (2).BMP", from_bmp}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    TempFolder dir;
+    fs::create_directories(dir.path() / "sub");
+    fixtures::WriteBytes(dir / "shot.BMP", shot_bmp);
+    fixtures::WriteBytes(dir / "sub/shot.PDB", sub_shot);
+    fs::create_symlink(dir.path(), dir.path() / "sub" / "f");
+    const RunResult r = Convert(dir, c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::map<std::string, Bytes> files;
+    for (const auto& [name, bytes] : FolderContents(dir.path())) {
+      files[name] = Bytes(bytes.begin(), bytes.end());
+    }
+    EXPECT_TRUE(files == c.files) << files.size() << " files";
+    const bool sub_named = std::count(c.args.begin(), c.args.end(), "sub/shot.PDB") == 1;
+    EXPECT_EQ(fs::exists(dir.path() / "sub/shot.PDB"),
+              !sub_named || c.args[0] != "--delete-source");
+  }
+}
+
+// Failures say ours and the system's reason; the exit status tells a
+// script whether everything was done, including the report it reads.
+TEST(ConvertCli, ExitStatusesAndReasons) {
+  // Runners that give the converter a full or a closed standard output.
+  const std::string kToFull = "sh -c 'exec \"$@\" >/dev/full' sh ";
+  const std::string kClosed = "sh -c 'exec \"$@\" >&-' sh ";
+  TempFolder dir;
+  const Bytes capture = Stream(16, 16);
+  struct Case {
+    std::vector<std::string> args;
+    std::string setup, runner;
+    int status;
+    std::string err;  // "" for none
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--delete-source", "-o", "out", "a.bsv"},
+       "",
+       Refusing("unlink"),
+       1,
+       "velkaron-convert: a.bsv: converted, but the source could not be deleted: Operation not "
+       "permitted\n",
+       "a.bsv -> out/a.BMP\n1 file converted, 0 failed, 1 not deleted\n"},
+      {{"--info", "a.bsv"},
+       "",
+       kToFull,
+       1,
+       "velkaron-convert: write error: No space left on device\n",
+       ""},
+      {{"-o", "out", "a.bsv"},
+       "",
+       kToFull,
+       1,
+       "velkaron-convert: write error: No space left on device\n",
+       ""},
+      {{"-o", "out", "a.bsv"}, "", kClosed, 1, "velkaron-convert: write error", ""},
+      {{"-o", "blocker/out", "a.bsv"},
+       "",
+       "",
+       1,
+       "velkaron-convert: blocker/out: cannot create the output folder: Not a directory\n",
+       ""},
+      {{"--bogus"}, "", kClosed, 2, "unrecognized option '--bogus'", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args) + c.setup + c.runner);
+    fs::remove_all(dir.path() / "out");
+    fixtures::WriteBytes(dir / "a.bsv", capture);
+    fixtures::WriteBytes(dir / "blocker", {1});
+    const RunResult r = Convert(dir, c.args, c.setup, c.runner);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.err.empty()) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    if (!c.out.empty()) {
+      EXPECT_EQ(r.out, c.out);
+    }
+  }
+  const std::string help = Convert(dir, {"--help"}).out;
+  for (const char* status :
+       {" 0  if every", " 1  if any file failed", " 2  if the command line", "128+N"}) {
+    EXPECT_NE(help.find(status), std::string::npos) << status;
+  }
+}
+
+// A name with a line break is quoted in what people read, and passed raw
+// after --null.
+TEST(ConvertCli, NamesWithControlCharactersAreQuotedOrEndedByNul) {
+  TempFolder dir;
+  fixtures::WriteBytes(dir / "a\nb.PDB", fixtures::WrapAsPdb(Stream(16, 16)));
+  fixtures::WriteBytes(dir / "it's\t.bsv", {'B', 'D'});
+  const RunResult r = Convert(dir, {"a\nb.PDB", "it's\t.bsv"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "$'a\\nb.PDB' -> $'./a\\nb.BMP'\n1 file converted, 1 failed\n");
+  EXPECT_EQ(r.err, "velkaron-convert: $'it\\'s\\t.bsv': stream shorter than a picture header\n");
+  const RunResult raw = Convert(dir, {"-0", "-n", "a\nb.PDB"});
+  EXPECT_EQ(raw.status, 0) << raw.err;
+  using namespace std::string_literals;
+  EXPECT_EQ(raw.out, "a\nb.PDB\0./a\nb (2).BMP\0"s);
+  const RunResult info = Convert(dir, {"--null", "--info", "a\nb.PDB"});
+  EXPECT_EQ(info.out.substr(0, 8), "a\nb.PDB\0"s);
+}
+
+// A converter started with a pipe for its standard output.
+struct Started {
+  pid_t pid = -1;
+  int out = -1;  // read end
+};
+
+// Its standard error goes to err_path.
+Started StartConverter(const TempFolder& cwd, const std::vector<std::string>& args,
+                       const std::string& err_path) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err < 0 || dup2(err, 2) < 0) _exit(127);
+    // Signals as a terminal's foreground job gets them.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+    dup2(pipe_ends[1], 1);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    if (chdir(cwd.path().c_str()) != 0) _exit(127);
+    std::vector<std::string> words = {VELKARON_CONVERT_PATH};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipe_ends[1]);
+  return {pid, pipe_ends[0]};
+}
+
+// Reads from fd until text holds at least lines lines or the stream ends.
+void ReadLines(int fd, std::string& text, std::size_t lines) {
+  char buffer[4096];
+  while (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) < lines) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) return;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+// An ending signal in the middle of a long run: the file being written is
+// removed, every file finished has its line (read through a pipe, as a
+// script reads the report), and no capture is gone without its output.
+TEST(ConvertCli, AnEndingSignalLeavesNothingHalfDone) {
+  const Bytes capture = Stream(16, 16);
+  const Bytes expected = ConvertCaptureBytes(capture, "c.bsv", {}).file;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    TempFolder dir;
+    fs::create_directory(dir.path() / "in");
+    std::vector<std::string> args = {"--delete-source", "-o", "out"};
+    for (int i = 0; i < 1000; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "in/c%04d.bsv", i);
+      fixtures::WriteBytes(dir / name, capture);
+      args.push_back(name);
+    }
+    const Started run = StartConverter(dir, args, dir / "err");
+    ASSERT_GT(run.pid, 0);
+    std::string report;
+    ReadLines(run.out, report, 40);
+    kill(run.pid, signal);
+    ReadLines(run.out, report, std::numeric_limits<std::size_t>::max());
+    close(run.out);
+    int status = 0;
+    ASSERT_EQ(waitpid(run.pid, &status, 0), run.pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(Slurp(dir / "err"), "");
+
+    std::set<std::string> reported;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t arrow = line.find(" -> ");
+      ASSERT_NE(arrow, std::string::npos) << line;
+      const std::string source = line.substr(0, arrow), target = line.substr(arrow + 4);
+      EXPECT_EQ("out/" + source.substr(3, 5) + ".BMP", target);
+      EXPECT_FALSE(fs::exists(dir / source)) << source;
+      reported.insert(target);
+    }
+    EXPECT_GE(reported.size(), 40u);
+    EXPECT_LT(reported.size(), 1000u) << "the run ended before the signal";
+    std::set<std::string> outputs;
+    for (const auto& entry : fs::directory_iterator(dir.path() / "out")) {
+      const std::string target = "out/" + entry.path().filename().string();
+      EXPECT_EQ(fixtures::ReadBytes(dir / target), expected) << target;
+      outputs.insert(target);
+    }
+    EXPECT_TRUE(outputs == reported)
+        << outputs.size() << " files, " << reported.size() << " reported";
+    std::size_t sources_left = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path() / "in")) {
+      sources_left += entry.is_regular_file();
+    }
+    EXPECT_EQ(sources_left + reported.size(), 1000u);
+  }
+}
+
+// The output folder taken away during a run: one message, and the captures
+// not reached are left as they were.
+TEST(ConvertCli, ARunWhoseOutputFolderGoesStopsWithOneMessage) {
+  TempFolder dir;
+  fs::create_directory(dir.path() / "in");
+  const Bytes capture = Stream(16, 16);
+  std::vector<std::string> args = {"--delete-source", "-o", "out"};
+  for (int i = 0; i < 400; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "in/c%03d.bsv", i);
+    fixtures::WriteBytes(dir / name, capture);
+    args.push_back(name);
+  }
+  const Started run = StartConverter(dir, args, dir / "err");
+  ASSERT_GT(run.pid, 0);
+  std::string report;
+  ReadLines(run.out, report, 2);
+  fs::rename(dir.path() / "out", dir.path() / "gone");
+  ReadLines(run.out, report, std::numeric_limits<std::size_t>::max());
+  close(run.out);
+  int status = 0;
+  ASSERT_EQ(waitpid(run.pid, &status, 0), run.pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  const std::size_t converted =
+      static_cast<std::size_t>(std::count(report.begin(), report.end(), '\n')) - 1;
+  EXPECT_LT(converted, 400u);
+  std::size_t sources_left = 0;
+  for (const auto& entry : fs::directory_iterator(dir.path() / "in")) {
+    sources_left += entry.is_regular_file();
+  }
+  EXPECT_EQ(sources_left + converted, 400u);
+  EXPECT_EQ(Slurp(dir / "err"),
+            "velkaron-convert: out: the output folder is gone (No such file "
+            "or directory); " +
+                std::to_string(400 - converted) + " files not converted\n");
+  EXPECT_NE(report.find(std::to_string(converted) + " files converted, " +
+                        std::to_string(400 - converted) + " failed\n"),
+            std::string::npos)
+      << report;
 }
 
 }  // namespace

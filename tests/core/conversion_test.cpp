@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -10,6 +12,7 @@
 #include "capture_builder.h"
 #include "core/capture/capture_file.h"
 #include "core/export/bmp_file.h"
+#include "core/system/placing.h"
 #include "png_reader.h"
 #include "temp_folder.h"
 
@@ -203,6 +206,7 @@ TEST(Conversion, FailuresCarryTheirKindAndValues) {
   EXPECT_EQ(unwritten.status.kind(), FailureKind::kWrite);
   EXPECT_EQ(unwritten.status.problem(), Problem::kCannotCreate);
   EXPECT_NE(unwritten.status.values().system_error, 0);
+  EXPECT_EQ(unwritten.status.reason(), "cannot create the file: No such file or directory");
   EXPECT_TRUE(unwritten.loaded);
   // Nothing was written, so the source stays despite the delete option.
   EXPECT_TRUE(fs::exists(dir / "x.bsv"));
@@ -293,43 +297,123 @@ TEST(Conversion, ACaptureNamedLikeItsOutputIsNeverWrittenOver) {
   }
 }
 
+// The placing calls of a file system that lacks some: no rename that
+// replaces nothing (EINVAL), no hard links (EPERM), or a rename that fails
+// (EIO). Counts the calls that went through to the system.
+class FileSystemLacking {
+ public:
+  enum Lack { kNothing, kNoReplace, kNoReplaceNorLinks, kEveryRename };
+  explicit FileSystemLacking(Lack lack) : saved_(ActivePlacingCalls()) {
+    PlacingCalls& calls = ActivePlacingCalls();
+    links = reservations = 0;
+    if (lack != kNothing) calls.rename_no_replace = [](const char*, const char*) { return EINVAL; };
+    calls.link = [](const char* from, const char* to) {
+      ++links;
+      return SystemPlacingCalls().link(from, to);
+    };
+    if (lack == kNoReplaceNorLinks || lack == kEveryRename) {
+      calls.link = [](const char*, const char*) { return EPERM; };
+    }
+    calls.reserve = [](const char* to) {
+      ++reservations;
+      return SystemPlacingCalls().reserve(to);
+    };
+    if (lack == kEveryRename) calls.rename = [](const char*, const char*) { return EIO; };
+  }
+  ~FileSystemLacking() { ActivePlacingCalls() = saved_; }
+
+  static inline std::atomic<int> links{0};
+  static inline std::atomic<int> reservations{0};
+
+ private:
+  PlacingCalls saved_;
+};
+
+std::size_t EntriesIn(const fs::path& folder) {
+  std::size_t entries = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) entries += !entry.path().empty();
+  return entries;
+}
+
+// Where the rename that replaces nothing is refused, a hard link takes the
+// name; where links are refused too, an exclusive reservation does. Either
+// way a name that is taken stays as it was, and no temporary file or
+// reservation is left, also when the last step fails.
+TEST(Conversion, KeepingExistingFilesWorksWithoutNoReplaceOrLinks) {
+  const Bytes stream = StripBelowStream();
+  const Bytes expected = ConvertCaptureBytes(stream, "shot.bsv", {}).file;
+  using L = FileSystemLacking;
+  for (const L::Lack lack : {L::kNothing, L::kNoReplace, L::kNoReplaceNorLinks}) {
+    SCOPED_TRACE(static_cast<int>(lack));
+    TempFolder dir, out;
+    fixtures::WriteBytes(dir / "shot.bsv", stream);
+    fixtures::WriteBytes(out / "shot.BMP", {9});
+    L file_system(lack);
+    ConversionRun run(out.path().string(), {}, false, ExistingFiles::kKeep);
+    for (const char* name : {"shot (2).BMP", "shot (3).BMP"}) {
+      const FileConversion file = run.Convert(dir / "shot.bsv");
+      ASSERT_TRUE(file.status.ok()) << file.status.reason();
+      EXPECT_EQ(file.target, out / name);
+      EXPECT_EQ(fixtures::ReadBytes(out / name), expected);
+    }
+    EXPECT_EQ(fixtures::ReadBytes(out / "shot.BMP"), Bytes{9});
+    EXPECT_EQ(EntriesIn(out.path()), 3u);
+    EXPECT_EQ(L::links.load(), lack == L::kNoReplace ? 4 : 0);  // two names were taken
+    EXPECT_EQ(L::reservations.load(), lack == L::kNoReplaceNorLinks ? 4 : 0);
+  }
+  TempFolder dir, out;
+  fixtures::WriteBytes(dir / "shot.bsv", stream);
+  L file_system(L::kEveryRename);
+  ConversionRun run(out.path().string(), {}, true, ExistingFiles::kKeep);
+  const FileConversion file = run.Convert(dir / "shot.bsv");
+  EXPECT_EQ(file.status.problem(), Problem::kCannotPlace);
+  EXPECT_EQ(file.status.reason(), "cannot put the file in place: Input/output error");
+  EXPECT_EQ(EntriesIn(out.path()), 0u);
+  EXPECT_TRUE(fs::exists(dir / "shot.bsv"));
+}
+
 // Runs that keep existing files, at once in one folder, each get names of
-// their own: nothing is written over.
+// their own: nothing is written over, however the names are taken.
 TEST(Conversion, RunsKeepingExistingFilesAtOnceLoseNothing) {
-  constexpr int kRuns = 8, kCaptures = 25;
-  TempFolder dir;
-  std::vector<Bytes> expected;
-  for (int r = 0; r < kRuns; ++r) {
-    Bitmap card = fixtures::TestCard(16, 16);
-    card.SetPixel(0, 0, {static_cast<std::uint8_t>(r), 0, 0});
-    const Bytes stream = fixtures::EncodePicture(card, {.tile_width = 16, .tile_height = 16});
-    fs::create_directory(dir.path() / ("in" + std::to_string(r)));
-    fixtures::WriteBytes(dir / ("in" + std::to_string(r) + "/shot.bsv"), stream);
-    expected.push_back(ConvertCaptureBytes(stream, "shot.bsv", {}).file);
-  }
-  TempFolder out;
-  std::vector<std::thread> runs;
-  for (int r = 0; r < kRuns; ++r) {
-    runs.emplace_back([&, r] {
-      ConversionRun run(out.path().string(), {}, false, ExistingFiles::kKeep);
-      for (int i = 0; i < kCaptures; ++i) {
-        const FileConversion file = run.Convert(dir / ("in" + std::to_string(r) + "/shot.bsv"));
-        if (!file.status || fixtures::ReadBytes(file.target) != expected[r]) {
-          ADD_FAILURE() << "run " << r << ": " << file.target << " " << file.status.reason();
+  using L = FileSystemLacking;
+  for (const L::Lack lack : {L::kNothing, L::kNoReplace, L::kNoReplaceNorLinks}) {
+    SCOPED_TRACE(static_cast<int>(lack));
+    L file_system(lack);
+    constexpr int kRuns = 8, kCaptures = 25;
+    TempFolder dir;
+    std::vector<Bytes> expected;
+    for (int r = 0; r < kRuns; ++r) {
+      Bitmap card = fixtures::TestCard(16, 16);
+      card.SetPixel(0, 0, {static_cast<std::uint8_t>(r), 0, 0});
+      const Bytes stream = fixtures::EncodePicture(card, {.tile_width = 16, .tile_height = 16});
+      fs::create_directory(dir.path() / ("in" + std::to_string(r)));
+      fixtures::WriteBytes(dir / ("in" + std::to_string(r) + "/shot.bsv"), stream);
+      expected.push_back(ConvertCaptureBytes(stream, "shot.bsv", {}).file);
+    }
+    TempFolder out;
+    std::vector<std::thread> runs;
+    for (int r = 0; r < kRuns; ++r) {
+      runs.emplace_back([&, r] {
+        ConversionRun run(out.path().string(), {}, false, ExistingFiles::kKeep);
+        for (int i = 0; i < kCaptures; ++i) {
+          const FileConversion file = run.Convert(dir / ("in" + std::to_string(r) + "/shot.bsv"));
+          if (!file.status || fixtures::ReadBytes(file.target) != expected[r]) {
+            ADD_FAILURE() << "run " << r << ": " << file.target << " " << file.status.reason();
+          }
         }
-      }
-    });
+      });
+    }
+    for (std::thread& run : runs) run.join();
+    std::multiset<Bytes> written;
+    for (const auto& entry : fs::directory_iterator(out.path())) {
+      written.insert(fixtures::ReadBytes(entry.path().string()));
+    }
+    std::multiset<Bytes> wanted;
+    for (const Bytes& file : expected) {
+      for (int i = 0; i < kCaptures; ++i) wanted.insert(file);
+    }
+    EXPECT_TRUE(written == wanted) << written.size() << " files";
   }
-  for (std::thread& run : runs) run.join();
-  std::multiset<Bytes> written;
-  for (const auto& entry : fs::directory_iterator(out.path())) {
-    written.insert(fixtures::ReadBytes(entry.path().string()));
-  }
-  std::multiset<Bytes> wanted;
-  for (const Bytes& file : expected) {
-    for (int i = 0; i < kCaptures; ++i) wanted.insert(file);
-  }
-  EXPECT_TRUE(written == wanted) << written.size() << " files";
 }
 
 }  // namespace

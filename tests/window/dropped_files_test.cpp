@@ -109,12 +109,14 @@ TEST_F(MainFormTest, FilesNamedAtStartAreTakenByTheirContent) {
     QCoreApplication::processEvents();
     ASSERT_EQ(ui.ShownOf("message").size(), 1u);
     const std::string said = ui.ShownOf("message")[0].text;
-    EXPECT_EQ(said, japanese
-                        ? "次のファイルは開けませんでした。\n" + text +
-                              ": キャプチャではありません\n" + missing +
-                              ": 読めません（ないか、フォルダーか、読む権限がありません）"
-                        : "These files could not be opened:\n" + text + ": not a capture\n" +
-                              missing + ": cannot be read (missing, a folder, or not allowed)");
+    EXPECT_EQ(said, japanese ? "次のファイルは開けませんでした。\n" + text +
+                                   ": キャプチャではありません\n" + missing +
+                                   ": 読めません（ないか、フォルダーか、読む権限がありません）: No "
+                                   "such file or directory"
+                             : "These files could not be opened:\n" + text + ": not a capture\n" +
+                                   missing +
+                                   ": cannot be read (missing, a folder, or not allowed): No such "
+                                   "file or directory");
     // The bare stream without an extension shows.
     ClickEntry(3);
     EXPECT_EQ(form->PreviewImage->Picture().Width(), 160);

@@ -243,5 +243,32 @@ TEST_F(SaveAllTest, SameNamesOfOneRunAreNumberedAndOlderFilesReplaced) {
   EXPECT_EQ(Report(), "Conversion preservation of the 3 files was carried out.");
 }
 
+// A capture that is also an output's name (listed by its content) is an
+// input of the run: the other capture's output takes the next free name,
+// and neither capture is written over.
+TEST_F(SaveAllTest, AListedCaptureIsNeverWrittenOverWhateverItsName) {
+  StartWithOutputFolder();
+  std::filesystem::create_directories(folder / "sub");
+  const std::string named_like_output = (out / "shot.BMP").string();
+  WriteSideStripCapture(named_like_output);
+  const std::string sub_shot = WritePdb("sub/shot.pdb", 320, 160);
+  const fixtures::Bytes captures[] = {fixtures::ReadBytes(sub_shot),
+                                      fixtures::ReadBytes(named_like_output)};
+  const fixtures::Bytes expected[] = {ExpectedBmp(sub_shot, {}),
+                                      ExpectedBmp(named_like_output, {})};
+  // Through "." the output folder is spelled unlike the listed path.
+  form->OutputFolderEdit->setText(QString::fromStdString((out / ".").string()));
+  AddListEntry(sub_shot, "shot.pdb");
+  AddListEntry(named_like_output, "shot.BMP");
+  ClickSaveAll();
+
+  EXPECT_EQ(FileNamesIn(out), (Paths{"shot (2).BMP", "shot (3).BMP", "shot.BMP"}));
+  EXPECT_EQ(fixtures::ReadBytes(sub_shot), captures[0]);
+  EXPECT_EQ(fixtures::ReadBytes(named_like_output), captures[1]);
+  EXPECT_EQ(fixtures::ReadBytes((out / "shot (2).BMP").string()), expected[0]);
+  EXPECT_EQ(fixtures::ReadBytes((out / "shot (3).BMP").string()), expected[1]);
+  EXPECT_EQ(Report(), "Conversion preservation of the 2 files was carried out.");
+}
+
 }  // namespace
 }  // namespace velkaron

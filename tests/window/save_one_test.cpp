@@ -208,5 +208,20 @@ TEST_F(SaveOneTest, ChoosingTheCaptureItselfBeepsAndWritesNothing) {
   ExpectNothingShownBesidesTheSaveDialog();
 }
 
+// Saving under the name of another listed capture (one listed by its
+// content) writes the next free name instead and leaves that capture.
+TEST_F(SaveOneTest, ChoosingAnotherListedCaptureTakesTheNextFreeName) {
+  StartWithTwoEntries();
+  const std::string named_like_output = (out / "shot.BMP").string();
+  WriteSideStripCapture(named_like_output);
+  AddListEntry(named_like_output, "shot.BMP");
+  const fixtures::Bytes capture = fixtures::ReadBytes(named_like_output);
+  ClickEntry(0);
+  SaveOneAs((out / "." / "shot.BMP").string());
+  EXPECT_EQ(fixtures::ReadBytes(named_like_output), capture);
+  EXPECT_EQ(fixtures::ReadBytes((out / "shot (2).BMP").string()), ExpectedBmp(shot, {}));
+  EXPECT_TRUE(ui.beeps.empty());
+}
+
 }  // namespace
 }  // namespace velkaron
