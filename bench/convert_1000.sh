@@ -11,8 +11,7 @@ count=${1:-1000}
 build=${VELKARON_BUILD:-}
 if [ -z "$build" ]; then
   build=build/bench
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKARON_WINDOW=OFF >/dev/null
-  cmake --build "$build" --target velkaron-convert velkaron-make-bench-captures >/dev/null
+  bench/build.sh velkaron-convert velkaron-make-bench-captures
 fi
 
 work=$(mktemp -d)

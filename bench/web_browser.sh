@@ -15,8 +15,7 @@ if [ -n "$build" ]; then
   site=$build/web/site
 else
   build=build/bench
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKARON_WINDOW=OFF >/dev/null
-  cmake --build "$build" -j 2 --target velkaron-make-bench-captures >/dev/null
+  bench/build.sh velkaron-make-bench-captures
   script/web --build-only >/dev/null
 fi
 

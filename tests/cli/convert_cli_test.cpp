@@ -301,7 +301,7 @@ TEST(ConvertCli, NoClobberRunsSharingAFolderKeepEveryOutput) {
     std::string runner;
     int rounds;
   };
-  for (const Placing& placing : {Placing{"", 10}, Placing{Refusing("link"), 4},
+  for (const Placing& placing : {Placing{"", 10}, Placing{Refusing("rename-noreplace"), 4},
                                  Placing{Refusing("rename-noreplace,link"), 8}}) {
     SCOPED_TRACE(placing.runner);
     for (int round = 0; round < placing.rounds; ++round) {
