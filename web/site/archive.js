@@ -7,8 +7,11 @@ import { rows } from './list.js';
 import { nameEntries } from './pool.js';
 import { ZipWriter } from './zip.js';
 
-// Rows named and added at a time: a short task each.
+// Rows named and added at a time, and about as many of their bytes as
+// the ZIP writer hands the browser's Blob storage at once: a short task
+// each (the browser takes some 10 to 30 ms for each megabyte).
 const kRowsAtOnce = 100;
+const kBytesAtOnce = 256 * 1024;
 
 let archive = null;
 
@@ -55,7 +58,8 @@ export function advanceArchive() {
   const mine = archive;
   if (!mine || mine.naming || mine.failure) return;
   const taken = [];
-  while (taken.length < kRowsAtOnce) {
+  let bytes = 0;
+  while (taken.length < kRowsAtOnce && bytes < kBytesAtOnce) {
     if (!mine.held) {
       if (mine.visited >= rows.size) break;
       mine.held = mine.rows.next().value;
@@ -63,6 +67,7 @@ export function advanceArchive() {
     if (mine.held.state === 'pending') break;
     if (mine.held.state === 'ready') {
       taken.push(mine.held);
+      bytes += (mine.held.packed.deflated || mine.held.packed.bytes).length;
       mine.added.add(mine.held.id);
     } else {
       mine.failed.add(mine.held.id);

@@ -6,25 +6,46 @@
 // the folder input and the dropped entries.
 import { byName, foundAt, kCaptureName } from './protocol.js';
 
-// A chosen or dropped folder's captures are listed and converted a share
-// at a time, with a pause between shares, so that the page stays
-// answering however many there are. Each file costs the page a call to the
-// browser's own process, from a tenth of a millisecond to several when the
-// machine is busy: a share is sized to take about kShareMs, and holds no
-// more than kMostShare, so that a moment of a busy machine does not make
-// a share of quick files a long task.
-const kShareMs = 30;
-const kMostShare = 100;
-const kLookUps = 100;
-let shareSize = 32;
+// A chosen or dropped folder's captures are listed and converted in turns,
+// with a pause for the page between, so that it stays answering however
+// many there are. Each file costs the page a call to the browser's own
+// process, from a tenth of a millisecond to more than one when the machine
+// is busy: a turn takes files a few at a time while it has lasted less
+// than kTurnMs, and no more than kMostTurn of them, so that neither a busy
+// moment nor a quick machine makes it a long task.
+const kTurnMs = 15;
+const kMostTurn = 100;
+const kStep = 8;
+const kLookUps = 50;
 let take = () => {};
+let turnStart = -1;
+let turnTaken = 0;
 
-function takeShare(items, more, report) {
-  report.taken += items.length;
-  const start = performance.now();
-  take(items, more);
-  const each = Math.max(0.05, (performance.now() - start) / items.length);
-  shareSize = Math.max(8, Math.min(kMostShare, Math.round(kShareMs / each)));
+function turnLeft() {
+  if (turnStart < 0) {
+    turnStart = performance.now();
+    turnTaken = 0;
+  }
+  return turnTaken < kMostTurn && performance.now() - turnStart < kTurnMs;
+}
+
+// Takes items (made into what the list takes by make()) in turns; false
+// when a Remove all stopped it. more: the first is not the folder's first.
+async function takeInTurns(items, more, report, mine, make = (item) => item) {
+  for (let at = 0; at < items.length;) {
+    if (!turnLeft()) {
+      await pauseForPage();
+      turnStart = -1;
+      if (removals !== mine) return false;
+      continue;
+    }
+    const step = items.slice(at, at + Math.min(kStep, kMostTurn - turnTaken)).map(make);
+    take(step, more || at > 0);
+    report.taken += step.length;
+    turnTaken += step.length;
+    at += step.length;
+  }
+  return true;
 }
 
 // Counts the Remove alls: a folder still being listed stops at one.
@@ -199,11 +220,9 @@ async function walk(folders, entries, report) {
       seen = new Set();
       continue;
     }
-    const items = share.items.splice(0, shareSize);
-    if (share.items.length === 0) waiting.shift();
-    if (entries.length > 0) for (const item of items) seen.add(item.path);
-    if (items.length > 0) takeShare(items, share.more, report);
-    share.more = true;
+    waiting.shift();
+    if (entries.length > 0) for (const item of share.items) seen.add(item.path);
+    if (!(await takeInTurns(share.items, share.more, report, mine))) return;
   }
   walker.terminate();
   walkers.delete(walker);
@@ -214,24 +233,21 @@ const alone = (file) => ({ file, top: '', folder: '' });
 async function fromInput(input, fromFolder) {
   const files = [...input.files];
   input.value = '';
+  const mine = removals;
+  const report = newReport();
   if (!fromFolder) {
-    if (files.length > 0) take(files.map(alone), false);
+    await takeInTurns(files, false, report, mine, alone);
     return;
   }
   // A chosen folder's captures are listed by their paths, as a dropped
-  // one's, and taken a share at a time.
-  const mine = removals;
-  const report = newReport();
+  // one's, and taken in turns. The browser has just made its list of
+  // files, which may have taken long: the rest waits for the next task.
   report.folders.push(files[0]?.webkitRelativePath.split('/')[0] || '');
+  await pauseForPage();
+  if (removals !== mine) return;
   const captures = await sortInSlices(files.filter((file) => kCaptureName.test(file.name))
     .map((file) => ({ file, path: file.webkitRelativePath })), (a, b) => byName.compare(a.path, b.path));
-  for (let at = 0; at < captures.length;) {
-    if (at > 0) await pauseForPage();
-    if (removals !== mine) return;
-    const share = captures.slice(at, at + shareSize);
-    takeShare(share.map(({ file, path }) => foundAt(file, path)), at > 0, report);
-    at += share.length;
-  }
+  if (!(await takeInTurns(captures, false, report, mine, ({ file, path }) => foundAt(file, path)))) return;
   endReport(report, mine);
 }
 
@@ -276,7 +292,7 @@ async function dropped(dataTransfer) {
     const handles = await Promise.all(items.map((item) => item.getAsFileSystemHandle().catch(() => null)));
     const isFolder = (handle) => handle?.kind === 'directory';
     const loose = taken.filter(({ file }, i) => file && !isFolder(handles[i])).map(({ file }) => alone(file));
-    if (loose.length > 0) take(loose, false);
+    if (!(await takeInTurns(loose, false, newReport(), mine))) return;
     const folders = handles.filter(isFolder);
     if (folders.length === 0) return;
     const entries = handles.map((handle, i) => (isFolder(handle) ? taken[i].entry : undefined))
@@ -284,7 +300,7 @@ async function dropped(dataTransfer) {
     await walk(folders, entries, report);
   } else {
     const loose = taken.filter(({ entry, file }) => file && !(entry && entry.isDirectory)).map(({ file }) => alone(file));
-    if (loose.length > 0) take(loose, false);
+    if (!(await takeInTurns(loose, false, newReport(), mine))) return;
     const folders = taken.filter(({ entry }) => entry && entry.isDirectory).map(({ entry }) => entry);
     if (folders.length === 0) return;
     report.folders.push(...folders.map((folder) => folder.name));
@@ -311,8 +327,7 @@ async function takeEntries(entries, report, mine, more) {
       return null;
     });
   const lookUp = (at) => {
-    const size = Math.min(shareSize, kLookUps);
-    return { size, files: Promise.all(entries.slice(at, at + size).map(ask)) };
+    return { size: kLookUps, files: Promise.all(entries.slice(at, at + kLookUps).map(ask)) };
   };
   let next = lookUp(0);
   for (let at = 0; at < entries.length;) {
@@ -321,7 +336,7 @@ async function takeEntries(entries, report, mine, more) {
     if (removals !== mine) return;
     at += share.size;
     if (at < entries.length) next = lookUp(at);
-    if (files.length > 0) takeShare(files, more, report);
+    if (!(await takeInTurns(files, more, report, mine))) return;
     more = true;
   }
 }

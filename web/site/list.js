@@ -46,15 +46,18 @@ list.addEventListener('click', (event) => {
 
 // Rows are kept in groups of kGroupRows, each an item of the list holding
 // a list of its rows, and each rendered only near the view (its
-// content-visibility is auto): the browser then keeps track of a hundred
-// groups each frame rather than of ten thousand rows.
-const kGroupRows = 100;
+// content-visibility is auto): the browser then keeps track of a few
+// hundred groups each frame rather than of ten thousand rows, and what is
+// written and laid out again at once (a new language) is the few groups
+// near the view.
+const kGroupRows = 25;
 
 function groupForNewRow() {
   const last = list.lastElementChild;
   if (last && last.firstElementChild.childElementCount < kGroupRows) return last;
   const group = document.createElement('li');
   group.className = 'group';
+  group.language = language;
   group.append(document.createElement('ul'));
   list.append(group);
   return group;
@@ -65,11 +68,8 @@ const groupOf = (li) => li.parentElement.parentElement;
 // Thumbnails are made only for rows that are in view, or will be when
 // their file is converted: the rows of a group the browser renders, and
 // those of the first group, which a new list shows.
-const inView = (row) => {
-  const group = groupOf(row.li);
-  return group.rendered === true || group === list.firstElementChild;
-};
-export const thumbWanted = (row) => inView(row) && row.thumbKey !== thumbKey;
+const inView = (group) => group.rendered === true || group === list.firstElementChild;
+export const thumbWanted = (row) => inView(groupOf(row.li)) && row.thumbKey !== thumbKey;
 
 // Rows gathered in one task, asked for together.
 let wanted = [];
@@ -161,8 +161,39 @@ export function renderRowState(row) {
   }
 }
 
+// A new language is written at once into the groups in view, and into
+// the others when they come into view, or a few at a time in the
+// background meanwhile: ten thousand rows take the page a second.
+let language = 0;
+let toRewrite = null;
+
+function renderGroup(group) {
+  if (group.language === language) return;
+  group.language = language;
+  for (const li of group.firstElementChild.children) {
+    const row = rows.get(Number(li.dataset.id));
+    if (row) renderRow(row);
+  }
+}
+
+function rewriteSome() {
+  const until = performance.now() + 8;
+  while (toRewrite && performance.now() < until) {
+    if (!toRewrite.isConnected) {
+      toRewrite = list.firstElementChild;
+      continue;
+    }
+    renderGroup(toRewrite);
+    toRewrite = toRewrite.nextElementSibling;
+  }
+  if (toRewrite) setTimeout(rewriteSome);
+}
+
 export function renderRows() {
-  for (const row of rows.values()) renderRow(row);
+  language += 1;
+  for (const group of list.children) if (inView(group)) renderGroup(group);
+  if (!toRewrite) setTimeout(rewriteSome);
+  toRewrite = list.firstElementChild;
 }
 
 // A thumbnail is drawn when its row's group comes near the view, and
@@ -176,6 +207,7 @@ list.addEventListener('contentvisibilityautostatechange', (event) => {
   if (!group.classList.contains('group')) return;
   group.rendered = !event.skipped;
   if (!group.rendered) return;
+  renderGroup(group);
   for (const li of group.firstElementChild.children) {
     const row = rows.get(Number(li.dataset.id));
     if (!row) continue;

@@ -7,7 +7,7 @@ import { byName, foundAt, kCaptureName } from './protocol.js';
 
 // Files asked of the browser at once, and so sent to the page together
 // (the page takes each message's files in one task).
-const kShare = 50;
+const kShare = 16;
 
 // The captures under a folder as { handle, path }. A folder that cannot be
 // read to its end gives what was read, and its path, ending in "/", goes

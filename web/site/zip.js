@@ -57,12 +57,12 @@ const kEnd = 22;
 const kZip64End = 56 + 20;
 
 // Each entry's record (its local header, then its data) goes to the
-// browser's Blob storage with those before it, a megabyte or so at a time:
-// a Blob of few parts costs the browser far less than one of thousands,
-// and one part at a time keeps each task short. The central directory is
+// browser's Blob storage with those before it, a quarter of a megabyte or
+// so at a time: a Blob of few parts costs the browser far less than one of
+// thousands, and one part at a time keeps each task short. The central directory is
 // written when the ZIP is asked for, a slice of records at a time with a
 // pause between.
-const kChunkBytes = 1024 * 1024;
+const kChunkBytes = 256 * 1024;
 const kSliceRecords = 250;
 
 // Lets the page's other tasks run (input, drawing) before going on.

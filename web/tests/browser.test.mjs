@@ -519,7 +519,7 @@ test('the ZIP kept while converting follows removed rows: names move up, failed 
   await closeSession(session);
 });
 
-test('thumbnails are made for the rows in view, and again for the cut when those come into view', async () => {
+test('thumbnails are made for the rows in view, and again for the cut when those come into view; a new language reaches every row', async () => {
   const session = await openSession();
   const { page, context } = session;
   // 320 x 480, whose screen area is 320 x 320.
@@ -549,6 +549,13 @@ test('thumbnails are made for the rows in view, and again for the cut when those
   await shows(names[0], '64x64');
   assert.equal(await thumbOf(names[240]), '42x64');
   await shows(names[240], '64x64');
+  // A new language is written at once into the rows in view, and soon
+  // into every other.
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await page.click('#language');
+  assert.equal(await row(page, names[0]).locator('.remove').textContent(), '削除');
+  await page.waitForFunction(() => [...document.querySelectorAll('.capture .remove')]
+    .every((button) => button.textContent === '削除' && button.getAttribute('aria-label').endsWith('を一覧から削除')));
   await closeSession(session);
 });
 
