@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -53,7 +55,14 @@ int SystemReserve(const char* to) {
 }
 
 int SystemRename(const char* from, const char* to) {
+#ifndef _WIN32
   return Answer(std::rename(from, to) == 0);
+#else
+  // The C library's rename will not replace a file there; this one does.
+  std::error_code ec;
+  std::filesystem::rename(PathFromUtf8(from), PathFromUtf8(to), ec);
+  return ec ? ec.default_error_condition().value() : 0;
+#endif
 }
 
 int SystemRemove(const char* path) {
@@ -95,7 +104,11 @@ int PlaceWithoutReplacing(const std::string& temp_path, const std::string& path)
   if (!LinksMissingHere(error)) return error;
   // The empty file is ours once made; the rename replaces only it.
   if ((error = calls.reserve(to)) != 0) return error;
-  if ((error = calls.rename(from, to)) != 0) calls.remove(to);
+  if ((error = calls.rename(from, to)) != 0) {
+    calls.remove(to);
+    // The name was ours: a failure here says nothing of it being taken.
+    if (error == EEXIST) error = EIO;
+  }
   return error;
 }
 
