@@ -12,6 +12,7 @@
 #include "core/export/png_file.h"
 #include "core/export/thumbnail.h"
 #include "core/system/complete_write.h"
+#include "core/system/ending_signals.h"
 #include "core/system/paths.h"
 
 namespace {
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
   // thumbnail back through its handle (Xfce's tumbler does): an output that
   // exists is written into, not replaced, and a failure leaves it empty
   // rather than half a PNG. A new output is written complete or not at all.
+  // A file manager that gives up on a slow thumbnail ends the program: no
+  // temporary file is left in its cache.
+  velkaron::RemoveTemporariesOnEndingSignals();
   const std::string& output = files[1];
   std::error_code ec;
   const bool output_exists = std::filesystem::exists(velkaron::PathFromUtf8(output), ec);
