@@ -269,8 +269,14 @@ std::string Status::reason() const {
 }
 
 std::string SystemErrorText(int error) {
+#ifdef __EMSCRIPTEN__
+  // The browser edition makes no system calls that fail, and the C
+  // library's table of words would weigh on its first load.
+  return "error " + std::to_string(error);
+#else
   // The C library's own words, as strerror gives them.
   return std::generic_category().message(error);
+#endif
 }
 
 std::string_view FailureKindName(FailureKind kind) {

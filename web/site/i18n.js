@@ -43,7 +43,7 @@ const texts = {
     zipReady: (name) => `${name} is ready.`,
     zipFailed: 'The ZIP could not be made.',
     unread: (paths) => {
-      const { several, shown, more } = listed(paths, '“', '”', ', ');
+      const { several, shown, more } = listed(paths, '“', '”', ', ', 'a name the browser cannot show');
       const files = paths.length === 1 ? '1 file' : `${paths.length} files`;
       return `${files} in ${several ? 'these folders' : 'this folder'} could not be read by the browser: ${shown}`
         + (more ? `, and ${more} more.` : '.');
@@ -129,7 +129,7 @@ const texts = {
     zipReady: (name) => `${name} の準備ができました。`,
     zipFailed: 'ZIP を作成できませんでした。',
     unread: (paths) => {
-      const { several, shown, more } = listed(paths, '「', '」', '、');
+      const { several, shown, more } = listed(paths, '「', '」', '、', 'ブラウザーが表示できない名前');
       return `${several ? 'これらのフォルダー' : 'このフォルダー'}の ${paths.length} 件のファイルは、ブラウザーが`
         + `読み込めませんでした: ${shown}` + (more ? ` ほか ${more} 件。` : '。');
     },
@@ -222,12 +222,17 @@ const shownName = (name) => name.replace(/[\u0000-\u001f\u007f]/g,
   (c) => String.fromCharCode(c === '\u007f' ? 0x2421 : 0x2400 + c.charCodeAt(0)));
 
 // Paths of files in chosen or dropped folders, quoted, the first few of
-// them: within their folder when they share one.
+// them: within their folder when they share one. A name the browser could
+// not read at all comes as U+FFFD, and is said to be one (nameless).
 const kListedPaths = 10;
-function listed(paths, open, close, between) {
+function listed(paths, open, close, between, nameless) {
   const several = new Set(paths.map((path) => path.split('/')[0])).size > 1;
-  const shown = paths.slice(0, kListedPaths)
-    .map((path) => open + shownName(several ? path : path.slice(path.indexOf('/') + 1)) + close).join(between);
+  const quoted = (path) => {
+    const within = several ? path : path.slice(path.indexOf('/') + 1);
+    const name = within.slice(within.lastIndexOf('/') + 1);
+    return name === '\ufffd' ? `${within.slice(0, -1)}(${nameless})` : open + shownName(within) + close;
+  };
+  const shown = paths.slice(0, kListedPaths).map(quoted).join(between);
   return { several, shown, more: Math.max(0, paths.length - kListedPaths) };
 }
 

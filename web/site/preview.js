@@ -61,16 +61,22 @@ export function showPreview() {
       ? failureText(row.failure) + (detail ? ` ${t('detail', detail)}` : '') : t('previewEmpty');
     return;
   }
-  image.onload = () => {
+  const describe = () => {
     const caption = t('previewOf', row.outName, image.naturalWidth, image.naturalHeight);
     image.alt = caption;
     $('preview-caption').textContent = caption;
   };
+  image.onload = describe;
   outputUrl(row).then((url) => {
     if (!url || selected !== row.id) return;
-    // The same picture again loads nothing: it is only sized.
-    if (image.src === url && image.complete) applyZoom();
-    else image.src = url;
+    // The same picture again loads nothing: it is only described (in the
+    // page's language) and sized.
+    if (image.src === url && image.complete) {
+      describe();
+      applyZoom();
+    } else {
+      image.src = url;
+    }
   });
   figure.hidden = false;
   $('preview-empty').hidden = true;

@@ -363,9 +363,11 @@ for (const way of ['handles', 'entries', 'input']) {
     if (way === 'input') {
       assert.equal(await notice(), null);
     } else {
-      assert.match(await notice(), /^1 file in this folder could not be read by the browser: “.+\.pdb”\.$|“\ufffd”\.$/);
+      assert.match(await notice(),
+        /^1 file in this folder could not be read by the browser: (“.+\.pdb”|\(a name the browser cannot show\))\.$/);
       await page.click('#language');
-      assert.match(await notice(), /^このフォルダーの 1 件のファイルは、ブラウザーが読み込めませんでした: 「.+」。$/);
+      assert.match(await notice(),
+        /^このフォルダーの 1 件のファイルは、ブラウザーが読み込めませんでした: (「.+」|\(ブラウザーが表示できない名前\))。$/);
     }
     const zip = await downloadFrom(page, () => page.click('#download-all'));
     const top = basename(folder);
@@ -610,9 +612,16 @@ test('Japanese texts for a Japanese browser, a switch to English, and remembered
 
   await setOptions(page, { screenOnly: true, frame: 'inside', color: '#123456', format: 'png' });
   await settled(page, 4);
+  await row(page, 'depth4.PDB').locator('.name').click();
+  const caption = () => page.textContent('#preview-caption');
+  await page.waitForFunction(() => document.getElementById('preview-caption').textContent !== '');
+  assert.equal(await caption(), 'depth4.PNG（160 × 160 ピクセル）');
   await page.click('#language');
   assert.equal(await page.getAttribute('html', 'lang'), 'en');
   assert.equal(await page.textContent('#add-title'), 'Add captures');
+  // The picture shown is described again, in the new language.
+  await page.waitForFunction(() => document.getElementById('preview-caption').textContent.endsWith('pixels'));
+  assert.equal(await caption(), 'depth4.PNG, 160 × 160 pixels');
   assert.equal(await row(page, 'not-capture.pdb').locator('.state').textContent(), 'This file is not a handheld screen capture.');
 
   await page.reload();
