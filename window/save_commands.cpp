@@ -169,6 +169,11 @@ void MainForm::SaveAllBtnClick() {
   run.TakeInputs(state_.file_paths);
   int saved = 0;
   int failed = 0;
+  // The failures the system gave a reason for, said below the report; a
+  // few are enough to tell what went wrong.
+  constexpr int kReasonsShown = 10;
+  std::string reasons;
+  int with_reason = 0;
   Capture last_loaded;
   bool any_loaded = false;
   saving_ = true;
@@ -191,13 +196,24 @@ void MainForm::SaveAllBtnClick() {
         const bool framed_write = options.frame != FrameMode::kNone &&
                                   (kind == FailureKind::kFrame || kind == FailureKind::kWrite);
         if (!framed_write) ui_.Beep(BeepKind::kDefault);
+        if (const int error = result.status.values().system_error; error != 0) {
+          const UiText what =
+              kind == FailureKind::kWrite ? texts::kSaveFailedWrite : texts::kSaveFailedRead;
+          if (++with_reason <= kReasonsShown) {
+            reasons += "\n" + FilePathAt(k) + ": " + std::string(what.In(japanese_ui_)) + ": " +
+                       SystemErrorText(error);
+          } else if (with_reason == kReasonsShown + 1) {
+            reasons += "\n…";
+          }
+        }
       }
       progress.Step(k + 1);
     }
   }
   // The preview ends on the last capture that loaded, cut but not framed.
   if (any_loaded) ShowCapture(std::move(last_loaded));
-  const std::string report = SaveAllReport(saved, failed, japanese_ui_);
+  const std::string report =
+      SaveAllReport(saved, failed, japanese_ui_) + (reasons.empty() ? "" : "\n" + reasons);
   ClearFileList();
   ui_.ShowMessageBox(report, std::string(texts::kReportCaption), MessageButtons::kOk);
   saving_ = false;

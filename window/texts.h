@@ -71,6 +71,11 @@ inline constexpr UiText kDropHint{
 // the number of entries.
 inline constexpr UiText kSaveAllProgress{"変換保存しています… %1 / %2", "Saving %1 of %2…"};
 
+// Below the save-all report, a file the system would not let be read or
+// written: its name, one of these, and the system's own words.
+inline constexpr UiText kSaveFailedRead{"読めません", "cannot be read"};
+inline constexpr UiText kSaveFailedWrite{"書き込めません", "cannot be written"};
+
 // Texts that are the same in both interface languages.
 inline constexpr std::string_view kAboutButton = "About...";
 inline constexpr std::string_view kAboutTitle = "About";

@@ -195,11 +195,13 @@ TEST_F(SaveAllTest, AFolderThatCannotBeWrittenCostsNoSource) {
   struct Case {
     Frame frame;
     Beeps beeps;  // the plain write raises and beeps; the framed one only fails
+    bool japanese;
   };
-  const Case cases[] = {{Frame::kNone, Beeps(2, BeepKind::kDefault)}, {Frame::kInside, Beeps{}}};
+  const Case cases[] = {{Frame::kNone, Beeps(2, BeepKind::kDefault), false},
+                        {Frame::kInside, Beeps{}, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frame == Frame::kNone ? "plain" : "framed");
-    StartWithOutputFolder();
+    StartWithOutputFolder(c.japanese);
     const std::string blocker = (out / "blocker").string();
     fixtures::WriteBytes(blocker, {1, 2, 3});
     form->OutputFolderEdit->setText(QString::fromStdString(blocker));
@@ -210,7 +212,14 @@ TEST_F(SaveAllTest, AFolderThatCannotBeWrittenCostsNoSource) {
     ClickSaveAll();
 
     EXPECT_EQ(ui.beeps, c.beeps);
-    EXPECT_EQ(Report(), "The conversion preservation of one was not able to be carried out.");
+    // Each file follows the report with the system's reason, in its own
+    // words whatever the interface language.
+    const std::string why =
+        c.japanese ? ": 書き込めません: Not a directory" : ": cannot be written: Not a directory";
+    EXPECT_EQ(Report(), (c.japanese ? std::string("ひとつも変換保存できませんでした。")
+                                    : "The conversion preservation of one was not able to be "
+                                      "carried out.") +
+                            "\n\n" + a + why + "\n" + b + why);
     EXPECT_TRUE(std::filesystem::exists(a));
     EXPECT_TRUE(std::filesystem::exists(b));
     EXPECT_EQ(FileNamesIn(out), Paths{"blocker"});
