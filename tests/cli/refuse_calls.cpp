@@ -47,10 +47,14 @@ int main(int argc, char** argv) {
     if (call == "rename-noreplace") {
       no_replace = true;
     } else if (call == "link") {
+#ifdef __NR_link  // newer architectures have only linkat
       Refuse(filter, __NR_link, EPERM);
+#endif
       Refuse(filter, __NR_linkat, EPERM);
     } else if (call == "unlink") {
+#ifdef __NR_unlink
       Refuse(filter, __NR_unlink, EPERM);
+#endif
       Refuse(filter, __NR_unlinkat, EPERM);
     } else {
       fprintf(stderr, "velkaron-refuse-calls: unknown call '%s'\n", call.c_str());
