@@ -245,8 +245,19 @@ async function fromInput(input, fromFolder) {
   report.folders.push(files[0]?.webkitRelativePath.split('/')[0] || '');
   await pauseForPage();
   if (removals !== mine) return;
-  const captures = await sortInSlices(files.filter((file) => kCaptureName.test(file.name))
-    .map((file) => ({ file, path: file.webkitRelativePath })), (a, b) => byName.compare(a.path, b.path));
+  // Each name and path is a call to the browser: ten thousand of them are
+  // asked for a slice at a time too.
+  const found = [];
+  for (let at = 0, until = performance.now() + kSortMs; at < files.length; at += 1) {
+    if (performance.now() > until) {
+      await pauseForPage();
+      if (removals !== mine) return;
+      until = performance.now() + kSortMs;
+    }
+    const file = files[at];
+    if (kCaptureName.test(file.name)) found.push({ file, path: file.webkitRelativePath });
+  }
+  const captures = await sortInSlices(found, (a, b) => byName.compare(a.path, b.path));
   if (!(await takeInTurns(captures, false, report, mine, ({ file, path }) => foundAt(file, path)))) return;
   endReport(report, mine);
 }
