@@ -102,7 +102,8 @@ function applyZoom() {
       : room / width;
   }
   image.style.width = `${Math.floor(width * scale)}px`;
-  if (picked) bringIntoView();
+  // Once the caption under it is written too (the next listener of load).
+  if (picked) requestAnimationFrame(bringIntoView);
 }
 
 // On a computer's screen the preview panel sits beside the list, below the
@@ -110,6 +111,7 @@ function applyZoom() {
 // window's edge. The page is scrolled as little as shows it whole (or its
 // top, when it is taller than the window).
 function bringIntoView() {
+  if (!picked) return;
   picked = false;
   if (narrow.matches) return;
   const panel = $('preview-figure').closest('.preview');

@@ -944,8 +944,14 @@ test('the pickers open from the keyboard, one focus ring that can be seen, and a
       const got = (await shown()).width;
       const where = `${name} in ${viewport.width} × ${viewport.height}`;
       assert.ok(got >= width && got % width === 0, `${where} at ${got} px`);
+      // The picture and its caption, once the page has scrolled.
+      const whole = await page.waitForFunction((height) => {
+        const picture = document.getElementById('preview-image').getBoundingClientRect();
+        const caption = document.getElementById('preview-caption').getBoundingClientRect();
+        return picture.top >= 0 && caption.bottom <= height;
+      }, viewport.height, { timeout: 2000 }).catch(() => null);
       const box = await page.locator('#preview-image').boundingBox();
-      assert.ok(box.y >= 0 && box.y + box.height <= viewport.height, `${where}: from ${box.y}, ${box.height} high`);
+      assert.ok(whole, `${where}: from ${box.y}, ${box.height} high`);
     }
   }
   await closeSession(session);
