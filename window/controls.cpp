@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <cmath>
 
@@ -17,6 +18,11 @@ namespace {
 class FixedHeightDelegate : public QStyledItemDelegate {
  public:
   FixedHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+
+  void SetHeight(int height) {
+    height_ = height;
+    emit sizeHintChanged(QModelIndex());
+  }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
@@ -35,6 +41,11 @@ void PictureBox::SetPicture(const Bitmap* picture) {
   update();
 }
 
+void PictureBox::SetScale(double scale) {
+  scale_ = scale;
+  update();
+}
+
 const Bitmap& PictureBox::Picture() const {
   static const Bitmap kNone;
   return picture_ ? *picture_ : kNone;
@@ -47,13 +58,16 @@ void PictureBox::paintEvent(QPaintEvent*) {
   const QImage upside_down(picture.BottomUpRows().data(), picture.Width(), picture.Height(),
                            static_cast<qsizetype>(picture.Stride()), QImage::Format_BGR888);
   const QImage image = upside_down.mirrored(false, true);
-  const PixelSize shown = FitIntoBox({picture.Width(), picture.Height()}, {width(), height()});
+  const QVariant design = property(kDesignGeometry);
+  const QSize box = design.isValid() ? design.toRect().size() : size();
+  const PixelSize shown =
+      FitIntoBox({picture.Width(), picture.Height()}, {box.width(), box.height()});
   QPainter painter(this);
   // A picture shown at its own size keeps its pixels sharp at any display
-  // scale; only a shrunk one is smoothed.
+  // and form scale; only a shrunk one is smoothed.
   const bool shrunk = shown.width < picture.Width() || shown.height < picture.Height();
   painter.setRenderHint(QPainter::SmoothPixmapTransform, shrunk);
-  painter.drawImage(QRect(0, 0, shown.width, shown.height), image);
+  painter.drawImage(QRectF(0, 0, shown.width * scale_, shown.height * scale_), image);
 }
 
 ShapeBox::ShapeBox(QWidget* parent) : QWidget(parent) {}
@@ -198,6 +212,31 @@ void ClickListBox::mousePressEvent(QMouseEvent* event) {
   if (on_entry && before >= 0 && ItemIndex() == before) emit Click();
 }
 
+namespace {
+
+// A one-pixel ring of the highlight colour along the inside of area.
+void DrawFocusRing(QWidget* on, const QRect& area) {
+  QPainter painter(on);
+  painter.setPen(QPen(on->palette().color(QPalette::Highlight), 1));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+}  // namespace
+
+// The list's focus shows as a ring of the highlight colour: on its frame
+// and along the edge of its entries' area, also while it is empty.
+bool ClickListBox::event(QEvent* event) {
+  const bool handled = QListWidget::event(event);
+  if (event->type() == QEvent::Paint && hasFocus()) DrawFocusRing(this, rect());
+  return handled;
+}
+
+void ClickListBox::paintEvent(QPaintEvent* event) {
+  QListWidget::paintEvent(event);
+  if (hasFocus()) DrawFocusRing(viewport(), viewport()->rect());
+}
+
 QItemSelectionModel::SelectionFlags ClickListBox::selectionCommand(const QModelIndex& index,
                                                                    const QEvent* event) const {
   if (!index.isValid()) return QItemSelectionModel::NoUpdate;
@@ -206,6 +245,11 @@ QItemSelectionModel::SelectionFlags ClickListBox::selectionCommand(const QModelI
 }
 
 void SetItemHeight(QAbstractItemView* view, int height) {
+  if (auto* fixed = dynamic_cast<FixedHeightDelegate*>(view->itemDelegate())) {
+    fixed->SetHeight(height);
+    view->doItemsLayout();
+    return;
+  }
   view->setItemDelegate(new FixedHeightDelegate(height, view));
 }
 
@@ -221,6 +265,13 @@ void SetPixelSize(QWidget* control, int pixels) {
 
 int CaptionRoom(const QAbstractButton* button) {
   return QFontMetrics(button->font()).horizontalAdvance(button->text()) + 2;
+}
+
+int CheckBoxRoom(const QCheckBox* box) {
+  const QStyle* style = box->style();
+  return style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) +
+         style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box) +
+         QFontMetrics(box->font()).horizontalAdvance(box->text()) + 2;
 }
 
 void FitCaptionToWidth(QAbstractButton* button, int largest_pixels) {
@@ -256,24 +307,84 @@ std::vector<std::string> ItemTexts(const QComboBox& combo) {
 
 namespace {
 
-// What a screen reader is told of a shadow label: nothing, and that it is
-// not to be seen.
-class ShadowAccessible : public QAccessibleWidget {
+constexpr char kKeptFromReaders[] = "velkaronKeptFromScreenReaders";
+constexpr char kReaderRole[] = "velkaronScreenReaderRole";
+
+bool ReadByScreenReaders(const QWidget* control) {
+  return !qobject_cast<const ShadowLabel*>(control) &&
+         !control->property(kKeptFromReaders).toBool();
+}
+
+// What a screen reader is told of a control kept from it, should it ask:
+// nothing, and that it is not to be seen.
+class UnreadAccessible : public QAccessibleWidget {
  public:
-  explicit ShadowAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) {}
+  explicit UnreadAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) {}
   QString text(QAccessible::Text) const override { return {}; }
   QAccessible::State state() const override {
     QAccessible::State state = QAccessibleWidget::state();
     state.invisible = true;
     return state;
   }
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
 };
 
-QAccessibleInterface* ShadowAccessibleFactory(const QString& class_name, QObject* object) {
-  if (class_name == QLatin1String(ShadowLabel::staticMetaObject.className()) &&
-      object->isWidgetType()) {
-    return new ShadowAccessible(static_cast<QWidget*>(object));
+// A control of a role given by the window, whose children are the ones
+// screen readers read. The frame-colour swatch, a ShapeBox that takes the
+// focus, is pressed like a button.
+class ReadAccessible : public QAccessibleWidget {
+ public:
+  ReadAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+  int childCount() const override { return static_cast<int>(ReadChildren().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const QList<QWidget*> children = ReadChildren();
+    if (index < 0 || index >= children.size()) return nullptr;
+    return QAccessible::queryAccessibleInterface(children[index]);
   }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (!child || !child->object() || !child->object()->isWidgetType()) return -1;
+    return static_cast<int>(ReadChildren().indexOf(static_cast<QWidget*>(child->object())));
+  }
+
+  QStringList actionNames() const override {
+    if (!Swatch()) return QAccessibleWidget::actionNames();
+    return {pressAction(), setFocusAction()};
+  }
+  void doAction(const QString& action) override {
+    ShapeBox* swatch = Swatch();
+    if (swatch && action == pressAction()) {
+      // The colour dialog waits for the user: the caller has its answer
+      // first.
+      QMetaObject::invokeMethod(swatch, &ShapeBox::MouseUp, Qt::QueuedConnection);
+      return;
+    }
+    QAccessibleWidget::doAction(action);
+  }
+
+ private:
+  ShapeBox* Swatch() const {
+    auto* shape = qobject_cast<ShapeBox*>(widget());
+    return shape && shape->focusPolicy() != Qt::NoFocus ? shape : nullptr;
+  }
+  QList<QWidget*> ReadChildren() const {
+    QList<QWidget*> children;
+    for (QObject* object : widget()->children()) {
+      auto* control = qobject_cast<QWidget*>(object);
+      if (control && !control->isWindow() && ReadByScreenReaders(control)) children.append(control);
+    }
+    return children;
+  }
+};
+
+QAccessibleInterface* WindowAccessibleFactory(const QString&, QObject* object) {
+  if (!object->isWidgetType()) return nullptr;
+  auto* control = static_cast<QWidget*>(object);
+  if (!ReadByScreenReaders(control)) return new UnreadAccessible(control);
+  const QVariant role = control->property(kReaderRole);
+  if (role.isValid())
+    return new ReadAccessible(control, static_cast<QAccessible::Role>(role.toInt()));
   return nullptr;
 }
 
@@ -310,19 +421,54 @@ double Contrast(const QColor& a, const QColor& b) {
 
 }  // namespace
 
-void HideShadowLabelsFromScreenReaders() {
-  static const bool installed = (QAccessible::installFactory(ShadowAccessibleFactory), true);
+void InstallScreenReaderInterfaces() {
+  static const bool installed = (QAccessible::installFactory(WindowAccessibleFactory), true);
   (void)installed;
+}
+
+void KeepFromScreenReaders(QWidget* control) {
+  control->setProperty(kKeptFromReaders, true);
+}
+
+void SetScreenReaderRole(QWidget* control, int role) {
+  control->setProperty(kReaderRole, role);
 }
 
 void PressOnEnter(QAbstractButton* button) {
   button->installEventFilter(new EnterPresses(button));
 }
 
+double ContrastRatio(const QColor& a, const QColor& b) {
+  return Contrast(a, b);
+}
+
+QColor ReadableColour(const QColor& wanted, const QColor& background) {
+  if (Contrast(wanted, background) >= kReadableContrast) return wanted;
+  // A colour made here goes a little beyond the threshold: small letters'
+  // strokes are smoothed and seldom show their whole colour.
+  constexpr double kMadeContrast = kReadableContrast + 0.5;
+  // Towards white or black, whichever stands out more from the background,
+  // a twentieth of the way at a time.
+  const QColor end = Contrast(Qt::white, background) >= Contrast(Qt::black, background)
+                         ? QColor(Qt::white)
+                         : QColor(Qt::black);
+  const auto mix = [](int from, int to, double t) {
+    return static_cast<int>(std::lround(from + (to - from) * t));
+  };
+  QColor colour = wanted;
+  for (int step = 1; step <= 20 && Contrast(colour, background) < kMadeContrast; ++step) {
+    const double t = step / 20.0;
+    colour = QColor(mix(wanted.red(), end.red(), t), mix(wanted.green(), end.green(), t),
+                    mix(wanted.blue(), end.blue(), t));
+  }
+  return colour;
+}
+
 QColor ReadableLinkColour(const QPalette& palette) {
   const QColor blue(0, 0, 255);
-  if (Contrast(blue, palette.color(QPalette::Active, QPalette::Window)) >= 4.5) return blue;
-  return palette.color(QPalette::Active, QPalette::Link);
+  const QColor window = palette.color(QPalette::Active, QPalette::Window);
+  if (Contrast(blue, window) >= kReadableContrast) return blue;
+  return ReadableColour(palette.color(QPalette::Active, QPalette::Link), window);
 }
 
 }  // namespace velkaron

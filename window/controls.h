@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
 #include <QLabel>
@@ -13,8 +14,15 @@
 
 namespace velkaron {
 
+// A control's place and font size in the window's design, kept as
+// properties so that the form can be laid out again at another scale.
+inline constexpr char kDesignGeometry[] = "velkaronDesignGeometry";
+inline constexpr char kDesignFontPixels[] = "velkaronDesignFontPixels";
+
 // Shows a 24-bit picture from the top-left corner of the widget, scaled
-// down by FitIntoBox when it is larger than the widget.
+// down by FitIntoBox when it is larger than the widget's design size. At a
+// form scale other than 1 each picture pixel takes that many logical
+// pixels, drawn without smoothing.
 class PictureBox : public QWidget {
  public:
   explicit PictureBox(QWidget* parent);
@@ -23,12 +31,14 @@ class PictureBox : public QWidget {
   // changing it.
   void SetPicture(const Bitmap* picture);
   const Bitmap& Picture() const;
+  void SetScale(double scale);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   const Bitmap* picture_ = nullptr;
+  double scale_ = 1.0;
 };
 
 // A rectangle drawn with a one-pixel pen and filled with a brush; either may
@@ -92,14 +102,34 @@ class ShadowLabel : public CaptionLabel {
   using CaptionLabel::CaptionLabel;
 };
 
-// Makes screen readers pass over every ShadowLabel; once per program.
-void HideShadowLabelsFromScreenReaders();
+// What screen readers are told of the window's own kinds of control, once
+// per program: every ShadowLabel and every control kept from them (below)
+// is left out of the tree; a control given a role (below) takes it; the
+// frame-colour swatch is a button that can be pressed.
+void InstallScreenReaderInterfaces();
+
+// Keeps a control drawn for the eye alone (an edge, a copy) out of what
+// screen readers read.
+void KeepFromScreenReaders(QWidget* control);
+
+// The role (a QAccessible::Role) screen readers are told a control has.
+void SetScreenReaderRole(QWidget* control, int role);
 
 // Enter and Return press the button while it has focus, as Space does.
 void PressOnEnter(QAbstractButton* button);
 
-// The table's link blue, unless it is unreadable on the palette's window
-// colour (contrast below 4.5:1): then the palette's link colour.
+// Small text is readable at this contrast ratio to its background.
+inline constexpr double kReadableContrast = 4.5;
+
+// The contrast ratio of two colours, 1 to 21.
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// wanted, or where it is not readable on background, the nearest colour
+// towards white or black (whichever stands out more) that is.
+QColor ReadableColour(const QColor& wanted, const QColor& background);
+
+// The design's link blue, unless it is unreadable on the palette's window
+// colour: then the palette's link colour, made readable.
 QColor ReadableLinkColour(const QPalette& palette);
 
 // A single-selection list whose Click reports selections made by the user
@@ -125,6 +155,8 @@ class ClickListBox : public QListWidget {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                        const QEvent* event) const override;
 
@@ -135,6 +167,9 @@ class ClickListBox : public QListWidget {
 
 // The width a button's caption takes: its text and a pixel on either side.
 int CaptionRoom(const QAbstractButton* button);
+
+// The width a check box's mark and caption take.
+int CheckBoxRoom(const QCheckBox* box);
 
 // Makes a button's caption fit the button's given width: its font shrinks a
 // pixel at a time from largest_pixels (to 8 at the least) until the caption

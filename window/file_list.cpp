@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/capture/capture_file.h"
+#include "core/system/paths.h"
 #include "window/controls.h"
 #include "window/form.h"
 #include "window/texts.h"
@@ -23,6 +24,7 @@ void MainForm::RemoveListEntry(int index) {
   state_.entry_chosen = false;
   state_.preview.picture.SetSize(0, 0);
   PreviewImage->repaint();
+  DescribePreview("");
   UpdateActions();
 }
 
@@ -38,6 +40,7 @@ void MainForm::ClearFileList() {
 bool MainForm::LoadPicture(const std::string& path) {
   state_.preview_saveable = LoadCaptureFile(path, state_.preview).ok();
   PreviewImage->update();
+  DescribePreview(ExtractFileName(path));
   UpdateActions();
   return state_.preview_saveable;
 }
@@ -45,6 +48,7 @@ bool MainForm::LoadPicture(const std::string& path) {
 void MainForm::ShowCapture(Capture&& capture) {
   state_.preview = std::move(capture);
   PreviewImage->update();
+  DescribePreview("");
 }
 
 const std::string& MainForm::FilePathAt(int index) const {

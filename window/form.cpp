@@ -1,5 +1,6 @@
 #include "window/form.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -9,7 +10,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QToolButton>
 
@@ -29,6 +29,7 @@ template <typename Control>
 Control* Place(Control* control, const char* name, int left, int top, int width, int height) {
   control->setObjectName(name);
   control->setGeometry(left, top, width, height);
+  control->setProperty(kDesignGeometry, QRect(left, top, width, height));
   return control;
 }
 
@@ -37,6 +38,7 @@ void SetFontPixelSize(QWidget* control, int pixels, const char* family = nullptr
   if (family) font.setFamily(family);
   font.setPixelSize(pixels);
   control->setFont(font);
+  control->setProperty(kDesignFontPixels, pixels);
 }
 
 void SetTextColour(QWidget* control, QPalette::ColorRole role, const QColor& colour) {
@@ -89,8 +91,9 @@ QCheckBox* CheckBox(QWidget* parent, const char* name, int left, int top, int wi
 }  // namespace
 
 MainForm::MainForm(const FormStart& start)
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+    // A window of fixed size: nothing to maximise.
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       ctrl_held_at_start_(start.ctrl_held_at_start),
       system_japanese_(start.system_japanese),
@@ -107,6 +110,11 @@ MainForm::MainForm(const FormStart& start)
       start.default_output_folder.empty() ? app_folder_ : start.default_output_folder;
   RunHandler(ui_, [this] { FormCreate(); });
   if (!start.opened_files.empty()) RunHandler(ui_, [&] { OpenNamedFiles(start.opened_files); });
+  // The keyboard starts in the file list, and its focus shows as it would
+  // after Tab.
+  FileListBox->setFocus();
+  setAttribute(Qt::WA_KeyboardFocusChange);
+  PlaceOnScreen();
 }
 
 MainForm::~MainForm() {
@@ -118,16 +126,13 @@ MainForm::~MainForm() {
 
 void MainForm::BuildControls() {
   using Sizing = CaptionLabel::Sizing;
-  HideShadowLabelsFromScreenReaders();
+  InstallScreenReaderInterfaces();
+  SetScreenReaderRole(this, QAccessible::Window);
   setObjectName("Form1");
   setWindowTitle(QText(texts::kApplicationTitle));
-  setFixedSize(700, 524);
-  QFont font("ＭＳ Ｐゴシック");
-  font.setPixelSize(12);
-  setFont(font);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->geometry().center() - rect().center());
-  }
+  setFixedSize(kDesignSize);
+  setFont(QFont("ＭＳ Ｐゴシック"));
+  SetFontPixelSize(this, 12);
 
   // Painted controls first: they lie below every windowed control.
   PreviewImage = Place(new PictureBox(this), "Image1", 18, 15, 320, 480);
@@ -135,10 +140,15 @@ void MainForm::BuildControls() {
   PreviewEdge->SetBrushClear(true);
   PreviewEdge->setEnabled(false);
   PreviewEdge->setAttribute(Qt::WA_TransparentForMouseEvents);
+  // The preview is read as a picture with its capture's name and size; its
+  // edge and its caption would only say it again.
+  SetScreenReaderRole(PreviewImage, QAccessible::Graphic);
+  KeepFromScreenReaders(PreviewEdge);
   SaveOneBtn = SpeedButton(this, "SaveOneBtn", 351, 447, 166, 22);
   SaveAllBtn = SpeedButton(this, "SaveAllBtn", 351, 474, 166, 22);
   LcPreviewLabel = Label(this, "LcPreviewLabel", Sizing::kFixed, 127, 1, 92, 12);
   LcPreviewLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  KeepFromScreenReaders(LcPreviewLabel);
   LcFilelistLabel = Label(this, "LcFilelistLabel", Sizing::kFixed, 444, 1, 158, 12);
   LcFilelistLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   ListClearBtn = SpeedButton(this, "ListClearBtn", 347, 186, 72, 22);
@@ -151,10 +161,8 @@ void MainForm::BuildControls() {
   LcJpMemo2Label =
       Place(new ShadowLabel(this, Sizing::kFitText), "LcJpMemo2Label", 3, 503, 619, 13);
   LcJpMemo1Label = Label(this, "LcJpMemo1Label", Sizing::kFitText, 2, 502, 619, 13);
-  for (auto [label, colour] :
-       {std::pair{LcJpMemo2Label, QColor(Qt::white)}, std::pair{LcJpMemo1Label, kPurple}}) {
+  for (CaptionLabel* label : {LcJpMemo2Label, LcJpMemo1Label}) {
     SetFontPixelSize(label, 13);
-    SetTextColour(label, QPalette::WindowText, colour);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->SetCaption(QText(texts::kDropHint.japanese));
   }
@@ -170,22 +178,16 @@ void MainForm::BuildControls() {
   DeleteCollectListBtn = LinkButton(this, "DeleteCollectListBtn", 572, 212, 119, 19);
   LcEnMemo2Label = Place(new ShadowLabel(this, Sizing::kFixed), "LcEnMemo2Label", 20, 497, 523, 33);
   LcEnMemo1Label = Label(this, "LcEnMemo1Label", Sizing::kFixed, 19, 496, 523, 33);
-  for (auto [label, colour] :
-       {std::pair{LcEnMemo2Label, QColor(Qt::white)}, std::pair{LcEnMemo1Label, kPurple}}) {
+  for (CaptionLabel* label : {LcEnMemo2Label, LcEnMemo1Label}) {
     SetFontPixelSize(label, 13, "MS UI Gothic");
-    SetTextColour(label, QPalette::WindowText, colour);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
     label->SetCaption(QText(texts::kDropHint.english));
     label->hide();
   }
-  // Both lines show whole above the window's bottom edge; the white copy
-  // takes the same size, one pixel lower.
-  FitWrappedTextToHeight(LcEnMemo1Label, height() - LcEnMemo1Label->y(), 13);
-  LcEnMemo2Label->setFont(LcEnMemo1Label->font());
 
   // Windowed controls.
-  FileListBox = Place(new ClickListBox(this, 12), "ListBox1", 347, 14, 329, 170);
+  FileListBox = Place(new ClickListBox(this, kItemHeight), "ListBox1", 347, 14, 329, 170);
   ExitBtn = Place(new QPushButton(this), "ExitBtn", 636, 491, 62, 25);
   OutputFolderEdit = Place(new QLineEdit("Edit1", this), "Edit1", 408, 370, 254, 20);
   OutputFolderEdit->setAcceptDrops(false);  // dropped files are the window's
@@ -193,16 +195,19 @@ void MainForm::BuildControls() {
   OptionGroup = Place(new QGroupBox(this), "GroupBox1", 409, 395, 253, 47);
   FrameColorBevel = Place(new QFrame(OptionGroup), "Bevel1", 165, 8, 18, 18);
   FrameColorBevel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  KeepFromScreenReaders(FrameColorBevel);
+  SetScreenReaderRole(OptionGroup, QAccessible::Grouping);
   FrameColorShape = Place(new ShapeBox(OptionGroup), "FrameColorShape", 167, 10, 15, 15);
   FrameColorShape->SetBrushColour(Qt::black);
   FrameColorShape->SetPenClear(true);
   FrameColorShape->setFocusPolicy(Qt::StrongFocus);
+  SetScreenReaderRole(FrameColorShape, QAccessible::Button);
   SaveOnFrameCB = CheckBox(OptionGroup, "SaveOnFrameCB", 4, 10, 97, 17);
   FrameWithinCB = CheckBox(OptionGroup, "FrameWithinCB", 103, 9, 56, 17);
   SaveOnScrOnlyCB = CheckBox(OptionGroup, "SaveOnScrOnlyCB", 4, 26, 139, 17);
   for (QCheckBox* box : {SaveOnFrameCB, FrameWithinCB, SaveOnScrOnlyCB}) SetFontPixelSize(box, 11);
   CollectFolderCombo = Place(new QComboBox(this), "ComboBox1", 405, 232, 287, 20);
-  SetItemHeight(CollectFolderCombo->view(), 12);
+  SetItemHeight(CollectFolderCombo->view(), kItemHeight);
   SaveAfterDeleteCB = CheckBox(this, "SaveAfterDeleteCB", 521, 462, 171, 17);
   AddFilesAction = new QAction(this);
   AddFilesAction->setObjectName("AddFilesAction");
@@ -230,6 +235,7 @@ void MainForm::BuildControls() {
 
   PreviewImage->SetPicture(&state_.preview.picture);
 
+  ApplyThemeColours();
   SetLanguageCaptions(true);
   SetTabOrder();
   RouteEvents();
@@ -286,7 +292,10 @@ void MainForm::RouteEvents() {
        {SaveOnFrameCB, FrameWithinCB, SaveOnScrOnlyCB, SaveAfterClearCB, SaveAfterDeleteCB}) {
     connect(box, &QCheckBox::toggled, this, [this] { TakeOptions(); });
   }
-  connect(FrameColorShape, &ShapeBox::BrushColourChanged, this, [this] { TakeOptions(); });
+  connect(FrameColorShape, &ShapeBox::BrushColourChanged, this, [this] {
+    TakeOptions();
+    NameFrameColour();
+  });
   connect(OutputFolderEdit, &QLineEdit::textChanged, this, [this] { TakeOutputFolder(); });
   connect(CollectFolderCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
     state_.collection_index = index;
@@ -318,13 +327,25 @@ void MainForm::closeEvent(QCloseEvent* event) {
 }
 
 void MainForm::changeEvent(QEvent* event) {
-  // A theme of other colours may make the links' blue unreadable, or
-  // readable again.
-  if (event->type() == QEvent::PaletteChange) {
-    for (QToolButton* link : {AddCollectListBtn, DeleteCollectListBtn})
-      SetLinkColour(link, palette());
-  }
+  // A theme of other colours may make the links' blue or the hint's purple
+  // unreadable, or readable again.
+  if (event->type() == QEvent::PaletteChange) ApplyThemeColours();
   QWidget::changeEvent(event);
+}
+
+void MainForm::ApplyThemeColours() {
+  for (QToolButton* link : {AddCollectListBtn, DeleteCollectListBtn})
+    SetLinkColour(link, palette());
+  // The design's purple hint with its white edge, unless the window's
+  // colour makes it unreadable: then a readable one, its edge the other way.
+  const QColor window = palette().color(QPalette::Active, QPalette::Window);
+  const QColor hint = ReadableColour(kPurple, window);
+  const QColor edge =
+      hint.lightness() <= window.lightness() ? QColor(Qt::white) : QColor(Qt::black);
+  for (CaptionLabel* label : {LcJpMemo1Label, LcEnMemo1Label})
+    SetTextColour(label, QPalette::WindowText, hint);
+  for (CaptionLabel* label : {LcJpMemo2Label, LcEnMemo2Label})
+    SetTextColour(label, QPalette::WindowText, edge);
 }
 
 void MainForm::ExitBtnClick() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QMargins>
+#include <QSize>
 #include <QWidget>
 #include <cstdint>
 #include <string>
@@ -62,6 +64,13 @@ struct FormState {
   int collection_index = -1;  // the folder shown, or -1
 };
 
+// The largest scale of the window's design (logical pixels per design
+// pixel, at most 1) at which the window and its frame fit into available,
+// in logical pixels of a screen of device_ratio device pixels to one.
+// Below 1 the device pixels per design pixel are whole eighths, so that a
+// preview's pixels repeat in a steady pattern.
+double FormScaleToFit(const QSize& available, const QMargins& frame, double device_ratio);
+
 // The main window: its controls, its state and the handlers that change
 // them. Handlers read the state, call the core, and show the state again.
 class MainForm : public QWidget {
@@ -110,6 +119,11 @@ class MainForm : public QWidget {
   // The save dialog's fixed settings; folder and name are set on each use.
   SavePictureRequest SavePictureDialog;
 
+  // The form's size and every control's place and font at scale times the
+  // design's (see FormScaleToFit); the preview keeps its pixels whole.
+  void ScaleForm(double scale);
+  double FormScale() const { return form_scale_; }
+
   // How long a save-all run goes before its progress shows.
   int ProgressDelayMs = 500;
 
@@ -146,14 +160,29 @@ class MainForm : public QWidget {
   void dropEvent(QDropEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   friend class MainFormTest;
 
+  static constexpr QSize kDesignSize{700, 524};
+  static constexpr int kItemHeight = 12;
+
   void BuildControls();
+  // The window at the largest scale at which it fits on its screen, and
+  // centred in the screen's available area, its frame included.
+  void PlaceOnScreen();
+  QMargins FrameMargins() const;
   void SetTabOrder();
   void RouteEvents();
   void SetLanguageCaptions(bool japanese);
+  // The links' and the drop hint's colours, readable on the window's.
+  void ApplyThemeColours();
+  // What screen readers say of the swatch (its colour) and of the preview
+  // (the shown capture's name and size); name may be empty.
+  void NameFrameColour();
+  void DescribePreview(const std::string& name);
   void FitCaptions();
 
   // Every control's enabled state, from the state alone.
@@ -210,6 +239,10 @@ class MainForm : public QWidget {
   std::string default_output_folder_;
 
   UiServices& ui_;
+  double form_scale_ = 1.0;
+  // Until shortly after the first show, the window's frame as the window
+  // manager draws it may still make the form smaller or move it.
+  bool fitting_frame_ = false;
   // A save-all run is going on; a close request meanwhile waits for its end.
   bool saving_ = false;
   bool close_requested_ = false;

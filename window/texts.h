@@ -53,6 +53,9 @@ inline constexpr UiText kChooseSaveFolderName{"保存フォルダーを選択", 
 inline constexpr UiText kCollectFolderName{"ワンタッチ収集フォルダー", "One-touch collect folder"};
 inline constexpr UiText kOptionsName{"オプション", "Options"};
 inline constexpr UiText kFrameColourName{"枠の色", "Frame colour"};
+// A name followed by what it holds: "Frame colour, #FF8000", "shot.pdb,
+// 160 × 160".
+inline constexpr UiText kNameAndValue{"%1、%2", "%1, %2"};
 
 // Adding files through a file dialog (Ctrl+O, and the file list's menu).
 inline constexpr UiText kAddFilesCommand{"ファイルを追加…", "Add files…"};
