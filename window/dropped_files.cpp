@@ -89,10 +89,9 @@ void MainForm::OpenNamedFiles(const std::vector<std::string>& names) {
   });
 }
 
-void MainForm::TakeHandedFiles(const std::vector<std::string>& names) {
-  if (isMinimized()) showNormal();
-  raise();
-  activateWindow();
+void MainForm::TakeHandedFiles(const std::vector<std::string>& names,
+                               const Activation& activation) {
+  ComeToFront(activation);
   // A save-all run empties the list when it ends: files handed over
   // meanwhile wait for that and are listed after it.
   if (saving_) {
@@ -100,6 +99,11 @@ void MainForm::TakeHandedFiles(const std::vector<std::string>& names) {
     return;
   }
   RunHandler(ui_, [&] { OpenNamedFiles(names); });
+}
+
+void MainForm::SayOtherWindowUnanswered() {
+  ui_.ShowMessageBox(std::string(texts::kOtherWindowUnanswered.In(japanese_ui_)),
+                     std::string(texts::kApplicationTitle), MessageButtons::kOk);
 }
 
 void MainForm::AddFilesClick() {

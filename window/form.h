@@ -10,6 +10,7 @@
 
 #include "core/export/conversion.h"
 #include "core/types/bitmap.h"
+#include "window/one_window.h"
 #include "window/ui_services.h"
 
 class QAbstractButton;
@@ -128,8 +129,12 @@ class MainForm : public QWidget {
   int ProgressDelayMs = 500;
 
   // Files a later start of the program hands over: taken as if named at
-  // this start, and the window comes to the front.
-  void TakeHandedFiles(const std::vector<std::string>& names);
+  // this start, and the window comes to the front, with the desktop's leave
+  // where the start brought it.
+  void TakeHandedFiles(const std::vector<std::string>& names, const Activation& activation = {});
+  // Says that another window holds this settings file but did not answer,
+  // so that this one opened on its own.
+  void SayOtherWindowUnanswered();
 
   // Start and end.
   void FormCreate();
@@ -170,6 +175,7 @@ class MainForm : public QWidget {
   static constexpr int kItemHeight = 12;
 
   void BuildControls();
+  void ComeToFront(const Activation& activation);
   // The window at the largest scale at which it fits on its screen, and
   // centred in the screen's available area, its frame included.
   void PlaceOnScreen();

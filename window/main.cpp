@@ -1,6 +1,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-void RunProgram(velkaron::VelkaronApplication& app, velkaron::UiServices& ui,
+void RunProgram(velkaron::VelkaronApplication& app, velkaron::QtUiServices& ui,
                 std::vector<std::string> opened_files) {
   app.setWindowIcon(QIcon(":/velkaron/icon.png"));
   // Before the window exists: a stop request that comes early waits for the
@@ -30,10 +31,8 @@ void RunProgram(velkaron::VelkaronApplication& app, velkaron::UiServices& ui,
   velkaron::OneWindowService one_window;
   const velkaron::OneWindowAddress address =
       velkaron::OneWindowAddressOf(place.settings_file, facts.home);
-  if (velkaron::ClaimOneWindow(address, opened_files, one_window) ==
-      velkaron::OneWindowRole::kHandedOver) {
-    return;
-  }
+  const velkaron::OneWindowRole role = velkaron::ClaimOneWindow(address, opened_files, one_window);
+  if (role == velkaron::OneWindowRole::kHandedOver) return;
   velkaron::MainForm main_form({
       .ctrl_held_at_start = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier),
       .system_japanese = QLocale::system().language() == QLocale::Japanese,
@@ -43,8 +42,16 @@ void RunProgram(velkaron::VelkaronApplication& app, velkaron::UiServices& ui,
       .settings_file = place.settings_file,
       .default_output_folder = place.default_output_folder,
   });
-  one_window.SetTake([&](std::vector<std::string> files) { main_form.TakeHandedFiles(files); });
+  ui.SetMainWindow(&main_form);
+  one_window.SetTake([&](std::vector<std::string> files, velkaron::Activation activation) {
+    main_form.TakeHandedFiles(files, activation);
+  });
   main_form.show();
+  if (role == velkaron::OneWindowRole::kUnanswered) {
+    QTimer::singleShot(0, &main_form, [&] {
+      velkaron::RunHandler(ui, [&] { main_form.SayOtherWindowUnanswered(); });
+    });
+  }
   app.exec();
   // A start from now on opens a window of its own, while this one ends.
   velkaron::ReleaseOneWindow(address);

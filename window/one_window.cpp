@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <filesystem>
 #include <system_error>
@@ -15,7 +16,10 @@
 namespace velkaron {
 namespace {
 
-constexpr int kWaitMs = 10000;
+// A window that answers at all answers a ping at once; one that does
+// answers the hand-over soon after.
+constexpr int kPingMs = 700;
+constexpr int kWaitMs = 3000;
 constexpr char kInterface[] = "org.freedesktop.Application";
 
 // The file's path with links, "." and ".." resolved as far as it exists.
@@ -73,37 +77,53 @@ OneWindowAddress OneWindowAddressOf(const std::string& settings_file, const std:
   return {service, "/" + QString(service).replace('.', '/')};
 }
 
-void OneWindowService::SetTake(std::function<void(std::vector<std::string>)> take) {
+QVariantMap PlatformDataOfThisStart() {
+  QVariantMap data;
+  for (const auto& [key, variable] : {std::pair{"desktop-startup-id", "DESKTOP_STARTUP_ID"},
+                                      std::pair{"activation-token", "XDG_ACTIVATION_TOKEN"}}) {
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty()) data.insert(key, value);
+  }
+  return data;
+}
+
+Activation ActivationOf(const QVariantMap& platform_data) {
+  return {platform_data.value("desktop-startup-id").toString().toStdString(),
+          platform_data.value("activation-token").toString().toStdString()};
+}
+
+void OneWindowService::SetTake(Take take) {
   take_ = std::move(take);
-  for (std::vector<std::string>& files : waiting_) take_(std::move(files));
+  for (auto& [files, activation] : waiting_) take_(std::move(files), activation);
   waiting_.clear();
 }
 
-void OneWindowService::Activate(const QVariantMap&) {
-  Take({});
+void OneWindowService::Activate(const QVariantMap& platform_data) {
+  Hand({}, platform_data);
 }
 
-void OneWindowService::Open(const QStringList& uris, const QVariantMap&) {
+void OneWindowService::Open(const QStringList& uris, const QVariantMap& platform_data) {
   std::vector<std::string> files;
   for (const QString& uri : uris) {
     if (auto path = LocalPathOfFileUri(uri.toStdString())) files.push_back(std::move(*path));
   }
-  Take(std::move(files));
+  Hand(std::move(files), platform_data);
 }
 
-void OneWindowService::ActivateAction(const QString&, const QVariantList&, const QVariantMap&) {
-  Take({});
+void OneWindowService::ActivateAction(const QString&, const QVariantList&,
+                                      const QVariantMap& platform_data) {
+  Hand({}, platform_data);
 }
 
-void OneWindowService::Take(std::vector<std::string> files) {
+void OneWindowService::Hand(std::vector<std::string> files, const QVariantMap& platform_data) {
   // The caller has its answer first: taking the files may open a message.
   QMetaObject::invokeMethod(
       this,
-      [this, files = std::move(files)]() mutable {
+      [this, files = std::move(files), activation = ActivationOf(platform_data)]() mutable {
         if (take_) {
-          take_(std::move(files));
+          take_(std::move(files), activation);
         } else {
-          waiting_.push_back(std::move(files));
+          waiting_.emplace_back(std::move(files), activation);
         }
       },
       Qt::QueuedConnection);
@@ -118,26 +138,30 @@ OneWindowRole ClaimOneWindow(const OneWindowAddress& address, const std::vector<
   if (!bus.registerObject(address.path, &service, QDBusConnection::ExportAllSlots)) {
     return OneWindowRole::kAlone;
   }
-  // Twice: a window that ends between the two steps frees the name.
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  // Again while the name comes free: a window that ends between the steps
+  // lets it go.
+  for (int attempt = 0; attempt < 3; ++attempt) {
     if (bus.registerService(address.service)) return OneWindowRole::kWindow;
-    QDBusMessage call = QDBusMessage::createMethodCall(address.service, address.path, kInterface,
-                                                       files.empty() ? "Activate" : "Open");
-    if (!files.empty()) call << FileUris(files);
-    call << QVariantMap();
-    call.setAutoStartService(false);
-    const QDBusMessage reply = bus.call(call, QDBus::Block, kWaitMs);
-    if (reply.type() == QDBusMessage::ReplyMessage) {
-      bus.unregisterObject(address.path);
-      return OneWindowRole::kHandedOver;
+    // A frozen window holds the name and answers nothing: a short ping
+    // finds out before the files are offered.
+    QDBusMessage ping = QDBusMessage::createMethodCall(address.service, address.path,
+                                                       "org.freedesktop.DBus.Peer", "Ping");
+    ping.setAutoStartService(false);
+    if (bus.call(ping, QDBus::Block, kPingMs).type() == QDBusMessage::ReplyMessage) {
+      QDBusMessage call = QDBusMessage::createMethodCall(address.service, address.path, kInterface,
+                                                         files.empty() ? "Activate" : "Open");
+      if (!files.empty()) call << FileUris(files);
+      call << PlatformDataOfThisStart();
+      call.setAutoStartService(false);
+      if (bus.call(call, QDBus::Block, kWaitMs).type() == QDBusMessage::ReplyMessage) {
+        bus.unregisterObject(address.path);
+        return OneWindowRole::kHandedOver;
+      }
     }
-    if (reply.errorName() != "org.freedesktop.DBus.Error.ServiceUnknown" &&
-        reply.errorName() != "org.freedesktop.DBus.Error.NameHasNoOwner") {
-      break;
-    }
+    if (bus.interface()->isServiceRegistered(address.service).value()) break;
   }
   bus.unregisterObject(address.path);
-  return OneWindowRole::kAlone;
+  return OneWindowRole::kUnanswered;
 }
 
 void ReleaseOneWindow(const OneWindowAddress& address) {

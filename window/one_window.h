@@ -28,6 +28,18 @@ struct OneWindowAddress {
 };
 OneWindowAddress OneWindowAddressOf(const std::string& settings_file, const std::string& home);
 
+// What a start that hands over passes for the window to come to the front
+// with, as GApplication passes it in the platform data: the desktop's
+// startup id (X11) and activation token (Wayland), either may be empty.
+struct Activation {
+  std::string startup_id;
+  std::string activation_token;
+};
+
+// The platform data of a call, from this start's environment.
+QVariantMap PlatformDataOfThisStart();
+Activation ActivationOf(const QVariantMap& platform_data);
+
 // The window's side on the bus: org.freedesktop.Application, as desktops
 // call it. Files that come before take is given wait for it.
 class OneWindowService : public QObject {
@@ -35,7 +47,8 @@ class OneWindowService : public QObject {
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 
  public:
-  void SetTake(std::function<void(std::vector<std::string>)> take);
+  using Take = std::function<void(std::vector<std::string>, Activation)>;
+  void SetTake(Take take);
 
  public slots:
   void Activate(const QVariantMap& platform_data);
@@ -44,16 +57,17 @@ class OneWindowService : public QObject {
                       const QVariantMap& platform_data);
 
  private:
-  void Take(std::vector<std::string> files);
+  void Hand(std::vector<std::string> files, const QVariantMap& platform_data);
 
-  std::function<void(std::vector<std::string>)> take_;
-  std::vector<std::vector<std::string>> waiting_;
+  Take take_;
+  std::vector<std::pair<std::vector<std::string>, Activation>> waiting_;
 };
 
 enum class OneWindowRole {
   kWindow,      // this start is the window; later starts reach service
   kHandedOver,  // the window running took the files; this start ends
-  kAlone,       // no bus, or the window did not answer: a window of its own
+  kAlone,       // no bus: a window of its own
+  kUnanswered,  // the window holding the name does not answer: a window of its own
 };
 
 // Becomes the window at address, or hands files to the window that is.

@@ -94,6 +94,12 @@ inline constexpr UiText kRefusedNotCapture{"キャプチャではありません
 inline constexpr UiText kRefusedUnreadable{
     "読めません（ないか、フォルダーか、読む権限がありません）",
     "cannot be read (missing, a folder, or not allowed)"};
+// A start that found the window of its settings file frozen.
+inline constexpr UiText kOtherWindowUnanswered{
+    "同じ設定ファイルの別のウインドウが応答しないため、ファイルをそちらに渡さず、"
+    "このウインドウを開きました。設定は後で閉じたウインドウのものが残ります。",
+    "Another window of the same settings does not answer, so the files were not handed to it "
+    "and this window opened instead. The settings kept are those of the window closed last."};
 inline constexpr std::string_view kRightsNotice = "© The Velkaron developers";
 inline constexpr UiText kCredit{"Velkaron ― Palm 画面キャプチャー変換",
                                 "Velkaron — Palm capture converter"};

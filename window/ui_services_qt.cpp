@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStringList>
@@ -28,9 +29,15 @@ QString Text(const std::string& utf8) {
   return QString::fromStdString(utf8);
 }
 
+// The dialog's owner: the modal dialog open, else the active window, else
+// the main window, so that no dialog opens without one (a desktop places
+// it over its owner and keeps it in front).
+QPointer<QWidget> main_window;
+
 QWidget* DialogParent() {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-  return QApplication::activeWindow();
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  return main_window;
 }
 
 // "description|pattern|..." pairs as Qt name filters. A description that
@@ -118,6 +125,10 @@ class FolderDialog : public QFileDialog {
 }  // namespace
 
 QtUiServices::QtUiServices() = default;
+
+void QtUiServices::SetMainWindow(QWidget* window) {
+  main_window = window;
+}
 
 QtUiServices::~QtUiServices() {
   if (translator_) QCoreApplication::removeTranslator(translator_.get());

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QTranslator>
+#include <QWidget>
 #include <memory>
 
 #include "window/ui_services.h"
@@ -18,11 +19,14 @@ inline Rgb RgbOf(const QColor& colour) {
 }
 
 // The real beeps and dialogs, made with Qt. Each dialog is modal and opens
-// over the application's active window.
+// over the application's active window, else over the main window.
 class QtUiServices : public UiServices {
  public:
   QtUiServices();
   ~QtUiServices() override;
+
+  // The window dialogs open over when no window of the program is active.
+  void SetMainWindow(QWidget* window);
 
   // Loads Qt's own translations of its dialogs for Japanese, and none for
   // English, whatever the system's language.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <new>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -81,9 +82,22 @@ GdkPixbuf* PixbufOf(velkaron::Bitmap&& picture, GError** error) {
       [](guchar*, gpointer bitmap) { delete static_cast<velkaron::Bitmap*>(bitmap); }, kept);
 }
 
+// Whether the bytes are a capture of either kind. Others are of a type this
+// loader does not know, so that a viewer may try another loader; only a
+// capture that fails to decode is corrupt.
+bool HoldsCapture(std::span<const std::uint8_t> bytes) {
+  return velkaron::CheckDroppedFile(bytes, "capture.pdb").ok() ||
+         velkaron::CheckDroppedFile(bytes, "capture.bsv").ok();
+}
+
 // Decodes a whole capture file's bytes, which are let go once read; its
 // kind is told by its content.
 GdkPixbuf* DecodeCapture(std::vector<std::uint8_t>& bytes, GError** error) {
+  if (!HoldsCapture(bytes)) {
+    std::vector<std::uint8_t>().swap(bytes);
+    SetError(error, velkaron::Status::Fail(velkaron::Problem::kNotCaptureContent));
+    return nullptr;
+  }
   velkaron::Capture capture;
   velkaron::Status s = velkaron::LoadCaptureBytes(bytes, "", capture);
   std::vector<std::uint8_t>().swap(bytes);

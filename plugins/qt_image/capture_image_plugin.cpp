@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/capture/capture_file.h"
+#include "core/capture/picture_stream.h"
 #include "core/export/conversion.h"
 #include "plugins/rgb_rows.h"
 
@@ -68,13 +69,21 @@ class CaptureHandler : public QImageIOHandler {
     velkaron::Capture capture;
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.data()),
                                               static_cast<std::size_t>(file.size()));
+    QImage result;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // The reader's allocation limit is asked before anything of the
+    // picture's size is made: the picture header tells its size.
+    if (!AllocateWithinLimit(bytes, result)) return false;
+#endif
     if (velkaron::Status s = velkaron::LoadCaptureBytes(bytes, "", capture); !s) return Refuse(s);
     const velkaron::Bitmap& picture = capture.picture;
     if (picture.Empty()) {
       qWarning("velkaron: the picture has no pixels");
       return false;
     }
-    QImage result(picture.Width(), picture.Height(), QImage::Format_RGB888);
+    if (result.size() != QSize(picture.Width(), picture.Height())) {
+      result = QImage(picture.Width(), picture.Height(), QImage::Format_RGB888);
+    }
     if (result.isNull()) {
       qWarning("velkaron: not enough memory for the picture");
       return false;
@@ -85,6 +94,26 @@ class CaptureHandler : public QImageIOHandler {
   }
 
  private:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+  // Makes image for the picture bytes hold, through Qt's allocation limit.
+  // False when the limit refuses it; a stream whose size cannot be told is
+  // left to the decoder, which gives the reason.
+  static bool AllocateWithinLimit(std::span<const std::uint8_t> bytes, QImage& image) {
+    std::vector<std::uint8_t> stream;
+    velkaron::PictureFacts facts;
+    if (!velkaron::ReadPictureStream(bytes, "", stream) ||
+        !velkaron::DescribePicture(stream, facts) || facts.width <= 0 || facts.height <= 0 ||
+        facts.width > velkaron::kMaxBitmapSide || facts.height > velkaron::kMaxBitmapSide) {
+      return true;
+    }
+    const QSize size(static_cast<int>(facts.width), static_cast<int>(facts.height));
+    if (QImageIOHandler::allocateImage(size, QImage::Format_RGB888, &image)) return true;
+    qWarning("velkaron: a picture of %d x %d is more than the reader may allocate", size.width(),
+             size.height());
+    return false;
+  }
+#endif
+
   static bool Refuse(const velkaron::Status& status) {
     qWarning("velkaron: %s", status.reason().c_str());
     return false;

@@ -57,6 +57,22 @@ for program in velkaron velkaron-convert velkaron-thumbnailer; do
 done
 
 desktop-file-validate "$share/applications/org.velkaron.Velkaron.desktop" || fail "desktop entry"
+# Launchers reach the window over the session bus, which starts the
+# installed program (its path written at install time) when none runs.
+grep -qx 'DBusActivatable=true' "$share/applications/org.velkaron.Velkaron.desktop" ||
+  fail "the desktop entry is not D-Bus activatable"
+service=$share/dbus-1/services/org.velkaron.Velkaron.service
+if [ -f "$service" ]; then
+  [ "$(cat "$service")" = "$(printf '[D-BUS Service]\nName=org.velkaron.Velkaron\nExec=/usr/bin/velkaron')" ] ||
+    fail "the bus's service file: $(cat "$service")"
+else
+  fail "not installed: usr/share/dbus-1/services/org.velkaron.Velkaron.service"
+fi
+# GIO lists an entry only when its program is on the PATH.
+if command -v gapplication >/dev/null; then
+  PATH=$stage/usr/bin:$PATH XDG_DATA_DIRS=$share XDG_DATA_HOME=$work/nowhere gapplication list-apps |
+    grep -qx org.velkaron.Velkaron || fail "gapplication list-apps does not list the program"
+fi
 grep -qx 'Exec=velkaron %F' "$share/applications/org.velkaron.Velkaron.desktop" ||
   fail "desktop entry does not open files with %F"
 appstreamcli validate --no-net "$share/metainfo/org.velkaron.Velkaron.metainfo.xml" >/dev/null ||

@@ -29,6 +29,7 @@ RgbPicture RgbOfPixbuf(GdkPixbuf* pixbuf) {
 struct Loaded {
   GdkPixbuf* pixbuf = nullptr;
   std::string error;
+  int code = -1;  // the GdkPixbufError of the error
   ~Loaded() {
     if (pixbuf) g_object_unref(pixbuf);
   }
@@ -38,6 +39,7 @@ void LoadFile(const std::string& path, Loaded& loaded) {
   GError* error = nullptr;
   loaded.pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &error);
   if (error) loaded.error = error->message;
+  if (error && error->domain == GDK_PIXBUF_ERROR) loaded.code = error->code;
   g_clear_error(&error);
 }
 
@@ -61,6 +63,7 @@ void LoadInPieces(GdkPixbufLoader* loader, const Bytes& bytes, unsigned seed, Lo
     if (loaded.pixbuf) g_object_ref(loaded.pixbuf);
   }
   if (error) loaded.error = error->message;
+  if (error && error->domain == GDK_PIXBUF_ERROR) loaded.code = error->code;
   g_clear_error(&error);
   g_object_unref(loader);
 }
@@ -114,6 +117,54 @@ TEST(PixbufLoader, GivesTheConverterPixelsFromFileAndInPieces) {
       ASSERT_NE(by_type.pixbuf, nullptr) << by_type.error;
       EXPECT_TRUE(RgbOfPixbuf(by_type.pixbuf) == sample.expected);
     }
+  }
+}
+
+// Rows of a width whose three bytes a pixel are no multiple of four: the
+// pixbuf's row stride is its own, not the width times three.
+TEST(PixbufLoader, GivesThePixelsOfAPictureOfOddWidth) {
+  EncodeOptions tiles;
+  tiles.tile_width = 33;
+  tiles.tile_height = 20;
+  const Bytes bytes = WrapAsPdb(EncodePicture(TestCard(33, 40), tiles));
+  Capture capture;
+  ASSERT_TRUE(LoadCaptureBytes(bytes, "", capture));
+  RgbPicture expected{33, 40, {}};
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 33; ++x) {
+      const Rgb p = capture.picture.Pixel(x, y);
+      expected.rgb.insert(expected.rgb.end(), {p.red, p.green, p.blue});
+    }
+  }
+  TempFolder folder;
+  WriteBytes(folder / "odd.pdb", bytes);
+  Loaded from_file, in_pieces;
+  LoadFile(folder / "odd.pdb", from_file);
+  ASSERT_NE(from_file.pixbuf, nullptr) << from_file.error;
+  EXPECT_TRUE(RgbOfPixbuf(from_file.pixbuf) == expected);
+  LoadInPieces(gdk_pixbuf_loader_new(), bytes, 7, in_pieces);
+  ASSERT_NE(in_pieces.pixbuf, nullptr) << in_pieces.error;
+  EXPECT_TRUE(RgbOfPixbuf(in_pieces.pixbuf) == expected);
+}
+
+// Offered something that is no capture, the loader says it does not know
+// the type, so that a viewer may try another; a damaged capture is corrupt.
+TEST(PixbufLoader, TellsAnUnknownTypeFromADamagedCapture) {
+  const std::string text = "no capture at all, only some words in a file\n";
+  Bytes cut = ReadBytes(VELKARON_SAMPLES_DIR "/QVL0001.PDB");
+  cut.resize(cut.size() / 3);
+  const struct {
+    Bytes bytes;
+    int code;
+  } cases[] = {
+      {Bytes(text.begin(), text.end()), GDK_PIXBUF_ERROR_UNKNOWN_TYPE},
+      {cut, GDK_PIXBUF_ERROR_CORRUPT_IMAGE},
+  };
+  for (const auto& c : cases) {
+    Loaded loaded;
+    LoadInPieces(gdk_pixbuf_loader_new_with_type("velkaron", nullptr), c.bytes, 3, loaded);
+    EXPECT_EQ(loaded.pixbuf, nullptr);
+    EXPECT_EQ(loaded.code, c.code) << loaded.error;
   }
 }
 

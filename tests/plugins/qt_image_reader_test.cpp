@@ -84,8 +84,7 @@ TEST(QtImagePlugin, FileTypeDatabaseTellsCapturesFromOtherPdbFiles) {
   for (const auto& file : cases) {
     SCOPED_TRACE(file.name);
     WriteBytes(folder / file.name, file.bytes);
-    const QString type =
-        types.mimeTypeForFile(QString::fromStdString(folder / file.name)).name();
+    const QString type = types.mimeTypeForFile(QString::fromStdString(folder / file.name)).name();
     if (file.type != nullptr) {
       EXPECT_EQ(type.toStdString(), file.type);
     } else {
@@ -93,6 +92,41 @@ TEST(QtImagePlugin, FileTypeDatabaseTellsCapturesFromOtherPdbFiles) {
     }
   }
 }
+
+QByteArray BytesOf(const Bytes& raw) {
+  return QByteArray(reinterpret_cast<const char*>(raw.data()), static_cast<int>(raw.size()));
+}
+
+// A database may put its first record anywhere in its first 64 KiB: one
+// near 60 KiB is still known by its content, read from bytes alone.
+TEST(QtImagePlugin, ReadsADatabaseWhoseFirstRecordLiesFarIn) {
+  const Bytes stream = EncodePicture(TestCard(160, 160), {});
+  PdbDesc far_in;
+  far_in.app_info = Bytes(60 * 1024, 0x5a);
+  QByteArray bytes = BytesOf(WrapAsPdb(stream, far_in));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  const QImage image = reader.read();
+  ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+  EXPECT_EQ(image.size(), QSize(160, 160));
+}
+
+#if QT_VERSION_MAJOR >= 6
+// A viewer's allocation limit holds: a picture of more megabytes than it
+// allows is refused, and read when the limit allows it.
+TEST(QtImagePlugin, KeepsToTheReadersAllocationLimit) {
+  QByteArray bytes = BytesOf(EncodePicture(TestCard(1120, 800), {}));  // 2.6 MB of pixels
+  for (const auto& [limit_mb, readable] : {std::pair{1, false}, std::pair{8, true}}) {
+    SCOPED_TRACE(limit_mb);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(limit_mb);
+    EXPECT_EQ(!reader.read().isNull(), readable);
+  }
+}
+#endif
 
 TEST(QtImagePlugin, RefusesHostileFiles) {
   TempFolder folder;

@@ -2,7 +2,9 @@
 # One window per settings file, found on the user's own session bus (a bus
 # of the test's own): a second start hands its files to the window and ends,
 # however it spells the display; a killed window leaves nothing in the way
-# of the next; another local user can neither take the window's name nor
+# of the next; a stopped one costs a start no wait, and the start says why
+# it opened its own window; a window that ends as it is called leaves the
+# name to the start; another local user can neither take the window's name nor
 # reach it; without a bus every start opens its own window and listens on
 # no named socket; the login session's bus in $XDG_RUNTIME_DIR is used only
 # when that folder is ours alone. The part with the other user needs root
@@ -131,6 +133,44 @@ expect_saved
 kill -TERM "${pids[1]}"
 wait "${pids[1]}" || fail "the window ended with an error"
 
+# A window that holds the name but answers nothing (stopped): a start does
+# not wait for it, opens its own window and says why.
+start_window
+kill -STOP "${pids[2]}"
+"$work/app/velkaron" "$samples/QVL0002.PDB" &
+pids+=($!)
+for _ in $(seq 1 100); do
+  [ "$(windows)" -ge 3 ] && break
+  sleep 0.1
+done
+[ "$(windows)" -ge 3 ] || fail "a start waited for a window that does not answer"
+message=""
+for w in $(xdotool search --onlyvisible --name '^Velkaron$'); do
+  xwininfo -id "$w" | grep -q "Width: 700" || message=$w
+done
+[ -n "$message" ] || fail "the new window did not say why it opened on its own"
+kill -CONT "${pids[2]}"
+for p in "${pids[@]:2}"; do kill -TERM "$p" 2>/dev/null || true; done
+for _ in $(seq 1 50); do
+  [ "$(windows)" -eq 0 ] && break
+  sleep 0.1
+done
+pids=("${pids[@]:0:2}")
+
+# A window that ends just as a start calls it lets the name go unanswered:
+# the start takes the name and is the one window, which a later start finds.
+coproc stand_in { /usr/bin/python3 "$(dirname "$0")/stand_in_owner.py" "$name" "/${name//.//}"; }
+pids+=("$stand_in_PID")
+read -r ready <&"${stand_in[0]}"
+[ "$ready" = ready ] || fail "the stand-in did not take the name"
+start_window
+owned "$name" || fail "the start did not take the name the stand-in let go"
+hand_over DISPLAY="$DISPLAY"
+expect_saved
+kill -TERM "${pids[-1]}"
+wait "${pids[-1]}" || fail "the window ended with an error"
+pids=("${pids[@]:0:2}")
+
 # No bus: each start is a window of its own, and neither listens on a
 # named socket (in /tmp or anywhere else).
 for _ in 1 2; do
@@ -159,8 +199,17 @@ runtime=$work/runtime
 mkdir -m 0700 "$runtime"
 bus_pid=$(dbus-daemon --session --address="unix:path=$runtime/bus" --fork --print-pid)
 pids+=("$bus_pid")
-for mode in 0700 0755; do
-  chmod "$mode" "$runtime"
+# As root: a runtime folder of ours whose bus socket belongs to another
+# user is not ours alone either.
+modes=(0700 0755)
+[ "$as_root" -eq 1 ] && modes+=(foreign)
+for mode in "${modes[@]}"; do
+  if [ "$mode" = foreign ]; then
+    chmod 0700 "$runtime"
+    chown "$other_uid" "$runtime/bus"
+  else
+    chmod "$mode" "$runtime"
+  fi
   env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$runtime" "$work/app/velkaron" &
   pids+=($!)
   find_window
