@@ -4,9 +4,11 @@
 
 #include "cli/convert.h"
 #include "core/system/ending_signals.h"
+#include "core/system/os.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  velkaron::UseUtf8Console();
+  const std::vector<std::string> args = velkaron::ProgramArguments(argc, argv);
   velkaron::cli::ConvertOptions options;
   int status = velkaron::cli::ParseCommandLine(args, options, std::cout, std::cerr);
   if (status < 0) {

@@ -21,7 +21,7 @@ constexpr CapturePattern kCapturePatterns[] = {
 }  // namespace
 
 std::vector<CollectedFile> CollectCaptureFiles(const std::string& folder) {
-  const std::string base = folder + kPathSeparator;
+  const std::string base = folder + SeparatorAfter(folder);
   std::vector<CollectedFile> found;
   for (const CapturePattern& pattern : kCapturePatterns) {
     for (std::string& name : FindFiles(base, pattern.mask)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/system/os.h"
 #include "core/system/paths.h"
 
 namespace velkaron {
@@ -17,7 +18,7 @@ bool RunOutputNames::CaseBlindLess::operator()(const std::string& a, const std::
 
 std::string RunOutputNames::Propose(const std::string& folder, const std::string& source,
                                     int& number) const {
-  const std::string name = WithExtension(ExtractFileName(source), extension_);
+  const std::string name = WithoutDeviceName(WithExtension(ExtractFileName(source), extension_));
   const std::string stem = folder + WithExtension(name, "");
   const auto numbered = [&](int n) {
     return n <= 1 ? folder + name : stem + " (" + std::to_string(n) + ")" + extension_;

@@ -14,7 +14,8 @@ namespace velkaron {
 // name this run has already written is never written again, the later
 // capture gets "stem (2).BMP", "stem (3).BMP" and so on instead. Names that
 // differ only in ASCII case count as the same, since they are one file on a
-// case-blind file system.
+// case-blind file system. On Windows a name is never a device's: "CON.BMP"
+// is proposed as "CON_.BMP", as the browser edition names its ZIP entries.
 class RunOutputNames {
  public:
   explicit RunOutputNames(std::string extension = ".BMP") : extension_(std::move(extension)) {}

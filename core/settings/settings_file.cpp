@@ -15,7 +15,7 @@ constexpr std::string_view kSaveOption = "SaveOption";
 
 std::string SettingsFilePath(std::string_view app_folder) {
   std::string path(app_folder);
-  path += kPathSeparator;
+  path += SeparatorAfter(app_folder);
   path += "Velkaron.ini";
   return path;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/system/user_dirs.h"
 #include "core/types/status.h"
 
 namespace velkaron {
@@ -22,23 +23,17 @@ struct SettingsPlace {
 struct SettingsPlaceFacts {
   std::string app_folder;            // the executable's folder
   bool app_folder_writable = false;  // the user may create files in it
-  std::string home;                  // $HOME
-  std::string config_home;           // $XDG_CONFIG_HOME as set (may be empty)
-  std::string pictures_folder;       // XDG_PICTURES_DIR when it names a folder, else empty
+  std::string home;                  // $HOME (the profile on Windows)
+  std::string config_home;           // $XDG_CONFIG_HOME as set, may be empty (%APPDATA%)
+  std::string pictures_folder;       // the pictures folder when it exists, else empty
   bool installed = false;            // the install's mark lies beside the program
 };
 
 SettingsPlace ChooseSettingsPlace(const SettingsPlaceFacts& facts);
 
-// XDG_PICTURES_DIR of a user-dirs.dirs text ("$HOME/Pictures" or an
-// absolute path in double quotes), with $HOME replaced; empty when the text
-// names none, or names the home folder itself (a folder switched off).
-std::string PicturesFolderOf(std::string_view user_dirs, std::string_view home);
-
 // The facts of the running program and user: the install's mark (the file
 // install_mark names, relative to the program's folder), the folder's write
-// access, the environment and ~/.config/user-dirs.dirs (the pictures folder
-// only when it exists).
+// access and the user's folders (FindUserFolders).
 SettingsPlaceFacts GatherSettingsPlaceFacts(const std::string& app_folder,
                                             const std::string& install_mark);
 

@@ -50,28 +50,12 @@ std::optional<std::string> LocalPathOfFileUri(std::string_view uri) {
   std::string path = PercentDecoded(rest);
   // The system would end the name at a NUL byte and so reach another file.
   if (path.find('\0') != std::string::npos) return std::nullopt;
-#ifdef _WIN32
-  // "/C:/dir" names "C:\dir".
-  if (path.size() >= 3 && path[2] == ':') path.erase(0, 1);
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-#endif
   return path;
 }
 
 std::string FileUriOfLocalPath(std::string_view path) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string uri = "file://";
-#ifdef _WIN32
-  // "C:\dir" is "/C:/dir" in a URI.
-  std::string slashed(path);
-  for (char& c : slashed) {
-    if (c == '\\') c = '/';
-  }
-  if (!slashed.empty() && slashed[0] != '/') slashed.insert(0, "/");
-  path = slashed;
-#endif
   for (const char c : path) {
     const auto byte = static_cast<unsigned char>(c);
     const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||

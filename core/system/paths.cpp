@@ -1,23 +1,8 @@
 #include "core/system/paths.h"
 
-#include <cerrno>
 #include <filesystem>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace velkaron {
-
-bool IsPathSeparator(char c) {
-#ifdef _WIN32
-  return c == '\\' || c == ':';
-#else
-  return c == '/';
-#endif
-}
 
 namespace {
 
@@ -83,18 +68,17 @@ std::string WithExtension(std::string_view path, std::string_view ext) {
 
 std::string IncludeTrailingSeparator(std::string_view folder) {
   std::string result(folder);
-  if (result.empty() || result.back() != kPathSeparator) result += kPathSeparator;
+  if (result.empty() || !IsPathSeparator(result.back()) || result.back() == ':') {
+    result += SeparatorAfter(folder);
+  }
   return result;
 }
 
 std::string AppFolderOf(std::string_view executable_path) {
   const std::size_t sep = LastSeparator(executable_path);
   if (sep == std::string_view::npos) return std::string();
-#ifdef _WIN32
-  const bool droppable = executable_path[sep] == '\\';
-#else
-  const bool droppable = true;
-#endif
+  // A drive's ':' stays: "C:" alone is the drive's current folder.
+  const bool droppable = executable_path[sep] != ':';
   if (droppable && sep >= 1 && !IsPathSeparator(executable_path[sep - 1])) {
     return std::string(executable_path.substr(0, sep));
   }
@@ -114,14 +98,6 @@ int CompareIgnoringCase(std::string_view a, std::string_view b) {
 
 bool SameText(std::string_view a, std::string_view b) {
   return CompareIgnoringCase(a, b) == 0;
-}
-
-bool SameFolderName(std::string_view a, std::string_view b) {
-#ifdef _WIN32
-  return SameText(a, b);
-#else
-  return a == b;
-#endif
 }
 
 namespace {
@@ -216,113 +192,6 @@ bool MatchesMask(std::string_view name, std::string_view mask) {
 
 bool HasNulByte(std::string_view path) {
   return path.find('\0') != std::string_view::npos;
-}
-
-std::filesystem::path PathFromUtf8(const std::string& path) {
-  if (HasNulByte(path)) return {};  // the empty path, which every call refuses
-#ifdef _WIN32
-  return std::filesystem::path(std::u8string(path.begin(), path.end()));
-#else
-  return std::filesystem::path(path);
-#endif
-}
-
-std::string Utf8FromPath(const std::filesystem::path& path) {
-#ifdef _WIN32
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-#else
-  return path.string();
-#endif
-}
-
-std::FILE* OpenFile(const std::string& path, const char* mode) {
-  if (HasNulByte(path)) {
-    errno = EINVAL;
-    return nullptr;
-  }
-#ifdef _WIN32
-  const std::wstring wide = PathFromUtf8(path).wstring();
-  const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
-  return _wfopen(wide.c_str(), wide_mode.c_str());
-#else
-  return std::fopen(path.c_str(), mode);
-#endif
-}
-
-namespace {
-
-// The size of an open file, in 64 bits; the file is left at its start.
-bool FileSizeOf(std::FILE* file, std::uint64_t& size) {
-#ifdef _WIN32
-  if (_fseeki64(file, 0, SEEK_END) != 0) return false;
-  const __int64 end = _ftelli64(file);
-#else
-  if (fseeko(file, 0, SEEK_END) != 0) return false;
-  const off_t end = ftello(file);
-#endif
-  if (end < 0) return false;
-  size = static_cast<std::uint64_t>(end);
-  return SeekTo(file, 0);
-}
-
-}  // namespace
-
-std::FILE* OpenRegularFile(const std::string& path, std::uint64_t& size, Status& status) {
-  if (HasNulByte(path)) {
-    status = Status::Fail(Problem::kNameHoldsNul);
-    return nullptr;
-  }
-#ifdef _WIN32
-  std::error_code ec;
-  const auto type = std::filesystem::status(PathFromUtf8(path), ec).type();
-  if (type != std::filesystem::file_type::regular) {
-    status = Status::Fail(type == std::filesystem::file_type::not_found ? Problem::kNoSuchFile
-                                                                        : Problem::kNotRegularFile);
-    return nullptr;
-  }
-  std::FILE* file = OpenFile(path, "rb");
-  if (!file) {
-    status = Status::Fail(Problem::kCannotOpen, {.system_error = errno});
-    return nullptr;
-  }
-#else
-  // Opening without blocking returns at once even for a pipe with no
-  // writer; what was opened is looked at before anything is read.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    status = Status::Fail(errno == ENOENT ? Problem::kNoSuchFile : Problem::kCannotOpen,
-                          {.system_error = errno});
-    return nullptr;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    status = Status::Fail(S_ISDIR(info.st_mode) ? Problem::kIsFolder : Problem::kNotRegularFile);
-    return nullptr;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (!file) {
-    ::close(fd);
-    status = Status::Fail(Problem::kCannotOpen, {.system_error = errno});
-    return nullptr;
-  }
-#endif
-  if (!FileSizeOf(file, size)) {
-    std::fclose(file);
-    status = Status::Fail(Problem::kCannotRead, {.system_error = errno});
-    return nullptr;
-  }
-  return file;
-}
-
-bool SeekTo(std::FILE* file, std::uint64_t position) {
-#ifdef _WIN32
-  return _fseeki64(file, static_cast<__int64>(position), SEEK_SET) == 0;
-#else
-  return fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0;
-#endif
 }
 
 bool DirectoryExists(const std::string& path) {

@@ -12,16 +12,15 @@
 namespace velkaron {
 
 // Path rules of the program, on UTF-8 strings. The separator is '/' here
-// ('\\' and ':' on Windows). UTF-8 never uses a byte below 0x80 inside a
-// multi-byte character, so no part of one is ever taken for a separator.
-
-#ifdef _WIN32
-inline constexpr char kPathSeparator = '\\';
-#else
-inline constexpr char kPathSeparator = '/';
-#endif
+// ('\\', '/' and a drive's ':' on Windows). UTF-8 never uses a byte below
+// 0x80 inside a multi-byte character, so no part of one is ever taken for a
+// separator. (The rules that differ are in os_posix.cpp and os_windows.cpp.)
 
 bool IsPathSeparator(char c);
+
+// The separator to put after folder: '/' here; on Windows '\\', or '/' when
+// that is the one folder already uses, so that no name mixes the two.
+char SeparatorAfter(std::string_view folder);
 
 // What follows the last separator.
 std::string ExtractFileName(std::string_view path);

@@ -213,7 +213,7 @@ TEST(CaptureChecks, PdbAndBsvMarks) {
     EXPECT_EQ(IsPictureBsv(path), c.bsv) << c.name;
   }
   EXPECT_FALSE(IsPicturePdb(dir / "missing"));
-  EXPECT_FALSE(IsPictureBsv(dir.path().string()));
+  EXPECT_FALSE(IsPictureBsv(dir.path().generic_string()));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "capture_builder.h"
+#include "system_kind.h"
 #include "temp_folder.h"
 
 namespace velkaron {
@@ -28,7 +29,7 @@ class CollectCaptures : public ::testing::Test {
   void Write(const std::string& name, const Bytes& bytes) const {
     fixtures::WriteBytes(dir_ / name, bytes);
   }
-  std::string Folder() const { return dir_.path().string(); }
+  std::string Folder() const { return dir_.path().generic_string(); }
 
   fixtures::TempFolder dir_;
   Bytes stream_;
@@ -66,6 +67,7 @@ TEST_F(CollectCaptures, OneSeparatorIsAddedWhateverTheFolderEndsIn) {
 }
 
 TEST(CollectionFolderList, FoldersMatchByteForByteOnACaseSensitiveFileSystem) {
+  if (fixtures::kWindows) GTEST_SKIP() << "Windows folder names are blind to case";
   const std::vector<std::string> folders = {"/data/caps", "/data/CAPS", "/写真/é", "/old/caf\xE9"};
   EXPECT_EQ(FindCollectionFolder(folders, "/data/caps"), 0);
   EXPECT_EQ(FindCollectionFolder(folders, "/data/CAPS"), 1);  // a different folder here

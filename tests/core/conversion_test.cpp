@@ -14,6 +14,7 @@
 #include "core/export/bmp_file.h"
 #include "core/system/placing.h"
 #include "png_reader.h"
+#include "system_kind.h"
 #include "temp_folder.h"
 
 namespace velkaron {
@@ -55,7 +56,7 @@ TEST(Conversion, InMemoryAndOnFilesGiveTheSameFileForEveryOption) {
     EXPECT_EQ(pdb.file, bsv.file);
 
     TempFolder out;
-    ConversionRun run(out.path().string(), c.options, false);
+    ConversionRun run(out.path().generic_string(), c.options, false);
     const FileConversion file = run.Convert(dir / "x.pdb");
     ASSERT_TRUE(file.status.ok()) << file.status.reason();
     EXPECT_EQ(file.target, out / ("x" + OutputExtension(c.options.format)));
@@ -98,7 +99,7 @@ TEST(Conversion, PngHoldsThePixelsOfTheBmpAndIsNamedLikeIt) {
     EXPECT_EQ(EncodeBmp(png.picture), bmp);
 
     TempFolder out;
-    ConversionRun run(out.path().string(), options, false);
+    ConversionRun run(out.path().generic_string(), options, false);
     for (const char* name : {"x.PNG", "x (2).PNG"}) {
       const FileConversion file = run.Convert(dir / (name[1] == ' ' ? "x.bsv" : "x.pdb"));
       ASSERT_TRUE(file.status.ok()) << file.status.reason();
@@ -230,7 +231,7 @@ TEST(Conversion, AFailedWriteLeavesItsNameToTheNextCapture) {
                                                      .tiles = {fixtures::TileDesc{}}}));
   fixtures::WriteBytes(dir / "b/shot.bsv", StripBelowStream());
   TempFolder out;
-  ConversionRun run(out.path().string(), {.frame = FrameMode::kAround}, false);
+  ConversionRun run(out.path().generic_string(), {.frame = FrameMode::kAround}, false);
   EXPECT_EQ(run.Convert(dir / "a/shot.bsv").status.kind(), FailureKind::kFrame);
   const FileConversion second = run.Convert(dir / "b/shot.bsv");
   ASSERT_TRUE(second.status.ok()) << second.status.reason();
@@ -246,7 +247,7 @@ TEST(Conversion, ARunNeverWritesOneNameTwiceAndDeletesOnlyAfterAWrite) {
   fixtures::WriteBytes(dir / "b/SHOT.pdb", fixtures::WrapAsPdb(stream));
   fixtures::WriteBytes(dir / "b/shot.bsv", stream);
   TempFolder out;
-  ConversionRun run(out.path().string() + "/", {}, true);
+  ConversionRun run(out.path().generic_string() + "/", {}, true);
   EXPECT_EQ(run.Convert(dir / "a/shot.bsv").target, out / "shot.BMP");
   EXPECT_EQ(run.Convert(dir / "b/SHOT.pdb").target, out / "SHOT (2).BMP");
   EXPECT_EQ(run.Convert(dir / "b/shot.bsv").target, out / "shot (3).BMP");
@@ -263,8 +264,12 @@ TEST(Conversion, ARunThatKeepsExistingFilesTakesTheNextFreeName) {
   TempFolder out;
   fixtures::WriteBytes(out / "shot.BMP", {9});
   fs::create_directory(out.path() / "shot (2).BMP");
-  fs::create_symlink("nowhere", out.path() / "shot (4).BMP");
-  ConversionRun run(out.path().string(), {}, false, ExistingFiles::kKeep);
+  // A link to nothing is taken too (a plain file where there are none).
+  if (fixtures::kWindows)
+    fixtures::WriteBytes(out / "shot (4).BMP", {4});
+  else
+    fs::create_symlink("nowhere", out.path() / "shot (4).BMP");
+  ConversionRun run(out.path().generic_string(), {}, false, ExistingFiles::kKeep);
   const Bytes expected = ConvertCaptureBytes(stream, "shot.bsv", {}).file;
   for (const char* name : {"shot (3).BMP", "shot (5).BMP"}) {
     const FileConversion file = run.Convert(dir / "shot.bsv");
@@ -273,7 +278,7 @@ TEST(Conversion, ARunThatKeepsExistingFilesTakesTheNextFreeName) {
     EXPECT_EQ(fixtures::ReadBytes(out / name), expected);
   }
   EXPECT_EQ(fixtures::ReadBytes(out / "shot.BMP"), Bytes{9});
-  EXPECT_TRUE(fs::is_symlink(out.path() / "shot (4).BMP"));
+  EXPECT_TRUE(fs::exists(fs::symlink_status(out.path() / "shot (4).BMP")));
   EXPECT_FALSE(fs::exists(out.path() / "nowhere"));
   std::size_t entries = 0;
   for (const auto& entry : fs::directory_iterator(out.path())) entries += !entry.path().empty();
@@ -288,7 +293,7 @@ TEST(Conversion, ACaptureNamedLikeItsOutputIsNeverWrittenOver) {
   for (const ExistingFiles existing : {ExistingFiles::kReplace, ExistingFiles::kKeep}) {
     TempFolder dir;
     fixtures::WriteBytes(dir / "shot.BMP", stream);
-    ConversionRun run(dir.path().string(), {}, true, existing);
+    ConversionRun run(dir.path().generic_string(), {}, true, existing);
     const FileConversion file = run.Convert(dir / "shot.BMP");
     ASSERT_TRUE(file.status.ok()) << file.status.reason();
     EXPECT_EQ(file.target, dir / "shot (2).BMP");
@@ -349,7 +354,7 @@ TEST(Conversion, KeepingExistingFilesWorksWithoutNoReplaceOrLinks) {
     fixtures::WriteBytes(dir / "shot.bsv", stream);
     fixtures::WriteBytes(out / "shot.BMP", {9});
     L file_system(lack);
-    ConversionRun run(out.path().string(), {}, false, ExistingFiles::kKeep);
+    ConversionRun run(out.path().generic_string(), {}, false, ExistingFiles::kKeep);
     for (const char* name : {"shot (2).BMP", "shot (3).BMP"}) {
       const FileConversion file = run.Convert(dir / "shot.bsv");
       ASSERT_TRUE(file.status.ok()) << file.status.reason();
@@ -364,7 +369,7 @@ TEST(Conversion, KeepingExistingFilesWorksWithoutNoReplaceOrLinks) {
   TempFolder dir, out;
   fixtures::WriteBytes(dir / "shot.bsv", stream);
   L file_system(L::kEveryRename);
-  ConversionRun run(out.path().string(), {}, true, ExistingFiles::kKeep);
+  ConversionRun run(out.path().generic_string(), {}, true, ExistingFiles::kKeep);
   const FileConversion file = run.Convert(dir / "shot.bsv");
   EXPECT_EQ(file.status.problem(), Problem::kCannotPlace);
   EXPECT_EQ(file.status.reason(), "cannot put the file in place: Input/output error");
@@ -394,7 +399,7 @@ TEST(Conversion, RunsKeepingExistingFilesAtOnceLoseNothing) {
     std::vector<std::thread> runs;
     for (int r = 0; r < kRuns; ++r) {
       runs.emplace_back([&, r] {
-        ConversionRun run(out.path().string(), {}, false, ExistingFiles::kKeep);
+        ConversionRun run(out.path().generic_string(), {}, false, ExistingFiles::kKeep);
         for (int i = 0; i < kCaptures; ++i) {
           const FileConversion file = run.Convert(dir / ("in" + std::to_string(r) + "/shot.bsv"));
           if (!file.status || fixtures::ReadBytes(file.target) != expected[r]) {
@@ -406,7 +411,7 @@ TEST(Conversion, RunsKeepingExistingFilesAtOnceLoseNothing) {
     for (std::thread& run : runs) run.join();
     std::multiset<Bytes> written;
     for (const auto& entry : fs::directory_iterator(out.path())) {
-      written.insert(fixtures::ReadBytes(entry.path().string()));
+      written.insert(fixtures::ReadBytes(entry.path().generic_string()));
     }
     std::multiset<Bytes> wanted;
     for (const Bytes& file : expected) {

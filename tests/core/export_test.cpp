@@ -7,7 +7,9 @@
 #include "core/export/output_names.h"
 #include "core/export/png_file.h"
 #include "core/export/render.h"
+#include "core/system/paths.h"
 #include "png_reader.h"
+#include "system_kind.h"
 #include "temp_folder.h"
 
 namespace velkaron {
@@ -227,18 +229,45 @@ TEST(NamesSameFile, SameTextOrOneFileByTwoNames) {
   fixtures::WriteBytes(dir / "a.pdb", {1});
   fixtures::WriteBytes(dir / "b.pdb", {1});
   std::filesystem::create_hard_link(dir / "a.pdb", dir / "hard.pdb");
-  std::filesystem::create_symlink(dir / "a.pdb", dir / "soft.pdb");
+  if (!fixtures::kWindows) std::filesystem::create_symlink(dir / "a.pdb", dir / "soft.pdb");
   struct Case {
     std::string a, b;
     bool same;
   };
   const Case cases[] = {
-      {dir / "a.pdb", dir / "a.pdb", true},    {dir / "missing.pdb", dir / "missing.pdb", true},
-      {dir / "./a.pdb", dir / "a.pdb", true},  {dir / "hard.pdb", dir / "a.pdb", true},
-      {dir / "soft.pdb", dir / "a.pdb", true}, {dir / "b.pdb", dir / "a.pdb", false},
-      {dir / "a.BMP", dir / "a.pdb", false},   {dir / "missing.pdb", dir / "missing2.pdb", false},
+      {dir / "a.pdb", dir / "a.pdb", true},
+      {dir / "missing.pdb", dir / "missing.pdb", true},
+      {dir / "./a.pdb", dir / "a.pdb", true},
+      {dir / "hard.pdb", dir / "a.pdb", true},
+      {dir / "soft.pdb", dir / "a.pdb", !fixtures::kWindows},
+      {dir / "b.pdb", dir / "a.pdb", false},
+      {dir / "a.BMP", dir / "a.pdb", false},
+      {dir / "missing.pdb", dir / "missing2.pdb", false},
   };
   for (const Case& c : cases) EXPECT_EQ(NamesSameFile(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
+// Windows would write a file named like a device into the device: there
+// such a name gets a "_" after the device's part.
+TEST(RunOutputNames, NoDeviceNameOfWindowsIsProposedThere) {
+  struct Case {
+    const char* source;
+    const char* on_windows;  // elsewhere: the name as it is
+  };
+  const Case cases[] = {
+      {"/in/CON.pdb", "/out/CON_.BMP"},     {"/in/nul.x.bsv", "/out/nul_.x.BMP"},
+      {"/in/Com1 .PDB", "/out/Com1_ .BMP"}, {"/in/lpt\u00b2.pdb", "/out/lpt\u00b2_.BMP"},
+      {"/in/aux", "/out/aux_.BMP"},         {"/in/CONSOLE.pdb", "/out/CONSOLE.BMP"},
+      {"/in/COM10.pdb", "/out/COM10.BMP"},  {"/in/xNUL.pdb", "/out/xNUL.BMP"},
+  };
+  for (const Case& c : cases) {
+    RunOutputNames names;
+    const std::string first = names.Propose("/out/", c.source);
+    EXPECT_EQ(first, fixtures::kWindows ? c.on_windows : "/out/" + BmpNameFor(c.source));
+    names.Claim(first);
+    // The collision rule numbers the safe name.
+    EXPECT_EQ(names.Propose("/out/", c.source), WithExtension(first, "") + " (2).BMP");
+  }
 }
 
 TEST(RunOutputNames, SameRunCollisionsGetNumberedNames) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "capture_builder.h"
+#include "system_kind.h"
 #include "temp_folder.h"
 
 namespace velkaron {
@@ -17,8 +19,8 @@ using Names = std::vector<std::string>;
 
 class FileSearch : public ::testing::Test {
  protected:
-  void MakeFile(const std::string& name) const { std::ofstream(folder_ / name) << "x"; }
-  std::string Base() const { return folder_.string() + "/"; }
+  void MakeFile(const std::string& name) const { fixtures::WriteBytes(dir_ / name, {'x'}); }
+  std::string Base() const { return folder_.generic_string() + "/"; }
 
   fixtures::TempFolder dir_;
   const fs::path& folder_ = dir_.path();
@@ -30,12 +32,15 @@ TEST_F(FileSearch, YieldsMatchingRegularFilesInNameOrder) {
     MakeFile(name);
   }
   fs::create_directory(folder_ / "QVL0005.PDB");
-  fs::create_directory_symlink(folder_ / "QVL0005.PDB", folder_ / "QVL0006.PDB");
-  fs::create_symlink(folder_ / "QVL0001.PDB", folder_ / "QVL0007.PDB");
-  fs::create_symlink(folder_ / "missing", folder_ / "QVL0011.PDB");
+  Names expected = {"QVL0001.PDB", "QVL0003.PDB", "QVLデータ.PDB", "qvl0002.pdb"};
+  if (!fixtures::kWindows) {
+    fs::create_directory_symlink(folder_ / "QVL0005.PDB", folder_ / "QVL0006.PDB");
+    fs::create_symlink(folder_ / "QVL0001.PDB", folder_ / "QVL0007.PDB");
+    fs::create_symlink(folder_ / "missing", folder_ / "QVL0011.PDB");
+    expected.insert(expected.begin() + 2, "QVL0007.PDB");
+  }
 
-  EXPECT_EQ(FindFiles(Base(), "QVL*.PDB"),
-            (Names{"QVL0001.PDB", "QVL0003.PDB", "QVL0007.PDB", "QVLデータ.PDB", "qvl0002.pdb"}));
+  EXPECT_EQ(FindFiles(Base(), "QVL*.PDB"), expected);
   EXPECT_EQ(FindFiles(Base(), "QVL*.BSV"), Names{"QVL0010.BSV"});
 }
 
@@ -46,9 +51,9 @@ TEST_F(FileSearch, FolderSpellingsAndMissingFolders) {
     Names expected;
   };
   const Case cases[] = {
-      {folder_.string(), {"QVL1.PDB"}},
-      {folder_.string() + "/", {"QVL1.PDB"}},
-      {folder_.string() + "//", {"QVL1.PDB"}},  // a root folder gets a second separator
+      {folder_.generic_string(), {"QVL1.PDB"}},
+      {folder_.generic_string() + "/", {"QVL1.PDB"}},
+      {folder_.generic_string() + "//", {"QVL1.PDB"}},  // a root folder gets a second separator
       {(folder_ / "gone").string() + "/", {}},
       {(folder_ / "QVL1.PDB").string() + "/", {}},
       {"", {}},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "system_kind.h"
 #include "temp_folder.h"
 
 namespace velkaron {
@@ -299,6 +300,7 @@ TEST_F(IniFileOnDisk, FailedReplaceKeepsTheTargetAndLeavesNoTemporaryFile) {
 }
 
 TEST_F(IniFileOnDisk, WriteProtectedFilesAreLeftAndLinksWrittenThroughKeepingPermissions) {
+  if (fixtures::kWindows) GTEST_SKIP() << "POSIX permissions and symbolic links";
   const std::string target = PathOf("real.ini");
   const std::string link = PathOf("Velkaron.ini");
   WriteText(target, "[Save]\nOutputFolder=/old\n");

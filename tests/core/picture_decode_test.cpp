@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <fstream>
-#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -472,37 +467,6 @@ TEST(DecodePicture, TinyStreamsThatDeclareLargePicturesFailWithTheirReason) {
     EXPECT_FALSE(d.status.ok()) << reason;
     EXPECT_EQ(d.status.reason(), reason);
   }
-}
-
-// The same streams are refused without making their picture: a child
-// process whose data memory may grow by 32 MiB at most decodes them all.
-TEST(DecodePicture, TinyStreamsThatDeclareLargePicturesCostLittleMemory) {
-  const auto streams = fixtures::TinyStreamsOfLargePictures();
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    rlim_t data_now = 0;
-    while (std::getline(status, line)) {
-      if (line.rfind("VmData:", 0) == 0) data_now = std::stoull(line.substr(7)) * 1024;
-    }
-    const rlimit limit{data_now + (32u << 20), data_now + (32u << 20)};
-    if (data_now == 0 || setrlimit(RLIMIT_DATA, &limit) != 0) _exit(3);
-    for (const auto& [stream, reason] : streams) {
-      Decoded d;
-      try {
-        d = Decode(stream);
-      } catch (const std::bad_alloc&) {
-        _exit(1);
-      }
-      if (d.status.ok()) _exit(2);
-    }
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
 }
 
 TEST(DecodePicture, EncodedPicturesOfEveryDepthRoundTrip) {

@@ -1,11 +1,11 @@
 #include "core/settings/settings_place.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
 #include "capture_builder.h"
+#include "system_kind.h"
 #include "temp_folder.h"
 
 namespace velkaron {
@@ -75,6 +75,9 @@ TEST(MakeSettingsFolder, MakesMissingFoldersForTheUserOnly) {
   const std::string file = dir / "config/velkaron/Velkaron.ini";
   ASSERT_TRUE(MakeSettingsFolder(file).ok());
   for (const char* sub : {"config", "config/velkaron"}) {
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / sub)) << sub;
+    // Windows gives a new folder the rights of its parent.
+    if (fixtures::kWindows) continue;
     const auto perms = std::filesystem::status(dir.path() / sub).permissions();
     EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_all) << sub;
   }
