@@ -6,13 +6,8 @@
 #include <random>
 #include <system_error>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include "core/system/ending_signals.h"
+#include "core/system/os.h"
 #include "core/system/paths.h"
 #include "core/system/placing.h"
 
@@ -58,18 +53,6 @@ std::string FollowLinks(const std::string& path) {
 }
 
 }  // namespace
-
-bool IsWriteProtected(const std::string& path) {
-#ifdef _WIN32
-  std::error_code ec;
-  const auto perms = fs::status(PathFromUtf8(path), ec).permissions();
-  return !ec && (perms & fs::perms::owner_write) == fs::perms::none;
-#else
-  struct stat info {};
-  if (HasNulByte(path) || ::stat(path.c_str(), &info) != 0) return false;
-  return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
-#endif
-}
 
 Status WriteIntoExistingFile(const std::string& path, std::span<const std::uint8_t> bytes) {
   // "r+" opens only what exists; the file is then cut to the bytes' length
@@ -125,15 +108,8 @@ Status WriteFileComplete(const std::string& requested_path,
                                std::fwrite(piece.data(), 1, piece.size(), file) == piece.size());
   }
   written = written && check(std::fflush(file) == 0);
-#ifndef _WIN32
-  if (options.keep_existing_file) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) {
-      written = written && check(::fchmod(::fileno(file), info.st_mode & 07777) == 0);
-    }
-  }
-  if (options.sync_to_disk) written = written && check(::fsync(::fileno(file)) == 0);
-#endif
+  if (options.keep_existing_file) written = written && check(GiveModeOf(path, file));
+  if (options.sync_to_disk) written = written && check(SyncFile(file));
   written = check(std::fclose(file) == 0) && written;
 
   // From the placing to the end of what goes with it, nothing is cut short.

@@ -4,12 +4,6 @@
 #include <cerrno>
 #include <cstring>
 
-#ifndef _WIN32
-#include <pthread.h>
-#include <signal.h>
-#include <unistd.h>
-#endif
-
 namespace velkaron {
 
 namespace {
@@ -25,63 +19,7 @@ struct TemporarySlot {
 };
 TemporarySlot slots[kSlots];
 
-#ifndef _WIN32
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-void OnEndingSignal(int signal) {
-  const int saved = errno;
-  for (TemporarySlot& slot : slots) {
-    if (slot.state.load() == 2) ::unlink(slot.path);
-  }
-  // Ended by the signal itself, so that a shell or a parent sees why.
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  ::sigaction(signal, &fallback, nullptr);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, signal);
-  ::pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
-  ::raise(signal);
-  errno = saved;
-}
-
-sigset_t EndingSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal : kEndingSignals) sigaddset(&set, signal);
-  return set;
-}
-#endif
-
 }  // namespace
-
-void RemoveTemporariesOnEndingSignals() {
-#ifndef _WIN32
-  struct sigaction action {};
-  action.sa_handler = OnEndingSignal;
-  action.sa_mask = EndingSet();  // one handler at a time
-  for (int signal : kEndingSignals) {
-    // A signal ignored when the program started (nohup) stays ignored.
-    struct sigaction old {};
-    if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-    ::sigaction(signal, &action, nullptr);
-  }
-#endif
-}
-
-EndingSignalsHeld::EndingSignalsHeld() {
-#ifndef _WIN32
-  const sigset_t set = EndingSet();
-  held_ = ::pthread_sigmask(SIG_BLOCK, &set, &old_mask_) == 0;
-#endif
-}
-
-EndingSignalsHeld::~EndingSignalsHeld() {
-#ifndef _WIN32
-  if (held_) ::pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
-#endif
-}
 
 int NoteTemporary(const char* path) {
   if (std::strlen(path) >= kPathBytes) return -1;
@@ -100,6 +38,12 @@ void ForgetTemporary(int slot) {
   slots[slot].state.store(1);
   slots[slot].path[0] = '\0';
   slots[slot].state.store(0);
+}
+
+void ForEachNotedTemporary(void (*remove)(const char* path)) {
+  for (TemporarySlot& slot : slots) {
+    if (slot.state.load() == 2) remove(slot.path);
+  }
 }
 
 }  // namespace velkaron

@@ -1,13 +1,11 @@
 #pragma once
 
-#ifndef _WIN32
-#include <signal.h>
-#endif
-
 namespace velkaron {
 
 // SIGINT, SIGTERM and SIGHUP: the signals that end a program at a user's
-// or the session's word.
+// or the session's word (on Windows: Ctrl+C, Ctrl+Break, a closed console,
+// the end of the session). The signals are the system's (os_posix.cpp,
+// os_windows.cpp); the list of temporary files is here.
 
 // From now on an ending signal removes the temporary files being written
 // and then ends the program as the signal would have (its status is 128 +
@@ -23,12 +21,6 @@ class EndingSignalsHeld {
   ~EndingSignalsHeld();
   EndingSignalsHeld(const EndingSignalsHeld&) = delete;
   EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  bool held_ = false;
-#ifndef _WIN32
-  sigset_t old_mask_;  // the thread's mask before
-#endif
 };
 
 // A temporary file that an ending signal removes until it is forgotten:
@@ -37,5 +29,9 @@ class EndingSignalsHeld {
 // when every slot is busy (the file is then not looked after).
 int NoteTemporary(const char* path);
 void ForgetTemporary(int slot);
+
+// Calls remove with each temporary file noted now; safe in a signal
+// handler (no lock, no allocation).
+void ForEachNotedTemporary(void (*remove)(const char* path));
 
 }  // namespace velkaron

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,9 +11,11 @@ namespace velkaron {
 
 // What POSIX systems and Windows do differently, behind one interface:
 // os_posix.cpp and os_windows.cpp (CMake builds the one of the system it
-// builds for), together with the path functions of paths.h that differ
-// (separators, opening files, seeking). Every name is UTF-8 text; on POSIX
-// systems it is the bytes the system gave, whatever they are.
+// builds for). They also define the functions of paths.h, placing.h,
+// complete_write.h and ending_signals.h that differ (separators, opening
+// files, seeking, file identity, syncing a folder, write protection, the
+// ending signals). Every name is UTF-8 text; on POSIX systems it is the
+// bytes the system gave, whatever they are.
 
 // The program's arguments after its name: argv as given on POSIX, the
 // wide command line in UTF-8 on Windows (argv there holds the ANSI code
@@ -41,6 +44,22 @@ Status MakePrivateFolder(const std::string& folder);
 
 // The user may create files in the folder.
 bool CanCreateFilesIn(const std::string& folder);
+
+// The system's ways of giving a complete file its name, behind PlacingCalls
+// (placing.h). Each answers 0 or errno's value for its failure: EEXIST when
+// the name is taken. Names are UTF-8.
+int SystemRenameNoReplace(const char* from, const char* to);  // ENOSYS where there is none
+int SystemLink(const char* from, const char* to);
+int SystemReserve(const char* to);                   // an empty file, made only if the name is free
+int SystemRename(const char* from, const char* to);  // replaces what is there
+int SystemRemove(const char* path);
+
+// The bytes written to file (flushed) are on the disk.
+bool SyncFile(std::FILE* file);
+
+// file, about to replace path, gets path's permission bits (POSIX); true
+// when there is nothing to give.
+bool GiveModeOf(const std::string& path, std::FILE* file);
 
 // The user's own folders, as the desktop knows them. On POSIX: $HOME,
 // $XDG_CONFIG_HOME as set, and the pictures folder of user-dirs.dirs. On

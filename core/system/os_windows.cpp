@@ -1,15 +1,20 @@
 #include <windows.h>
 // After windows.h, which they need.
+#include <io.h>
 #include <knownfolders.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
+#include "core/system/complete_write.h"
+#include "core/system/ending_signals.h"
 #include "core/system/os.h"
 #include "core/system/paths.h"
+#include "core/system/placing.h"
 
 namespace velkaron {
 
@@ -29,6 +34,15 @@ int ErrnoOf(DWORD error) {
   const std::error_condition condition =
       std::system_category().default_error_condition(static_cast<int>(error));
   return condition.category() == std::generic_category() ? condition.value() : EIO;
+}
+
+int LastErrno() {
+  return ErrnoOf(GetLastError());
+}
+
+// A UTF-8 name as Windows takes it.
+std::wstring Wide(const char* name) {
+  return PathFromUtf8(name).wstring();
 }
 
 std::string KnownFolder(REFKNOWNFOLDERID id) {
@@ -194,6 +208,97 @@ bool CanCreateFilesIn(const std::string& folder) {
 UserFolders FindUserFolders() {
   return {KnownFolder(FOLDERID_Profile), KnownFolder(FOLDERID_RoamingAppData),
           KnownFolder(FOLDERID_Pictures)};
+}
+
+int SystemRenameNoReplace(const char* from, const char* to) {
+  // Without MOVEFILE_REPLACE_EXISTING the move fails, in one step, when
+  // the name exists: on every file system Windows writes.
+  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), 0) ? 0 : LastErrno();
+}
+
+int SystemLink(const char* from, const char* to) {
+  return CreateHardLinkW(Wide(to).c_str(), Wide(from).c_str(), nullptr) ? 0 : LastErrno();
+}
+
+int SystemReserve(const char* to) {
+  const HANDLE file = CreateFileW(Wide(to).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return LastErrno();
+  CloseHandle(file);
+  return 0;
+}
+
+int SystemRename(const char* from, const char* to) {
+  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING) ? 0
+                                                                                      : LastErrno();
+}
+
+int SystemRemove(const char* path) {
+  return DeleteFileW(Wide(path).c_str()) ? 0 : LastErrno();
+}
+
+int SyncFolder(const std::string&) {
+  return 0;  // NTFS journals its folders; a folder cannot be flushed as a file
+}
+
+bool SyncFile(std::FILE* file) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  if (handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle)) return true;
+  errno = LastErrno();
+  return false;
+}
+
+// A new file takes the rights of its folder, as the file it replaces did:
+// there is no mode to give.
+bool GiveModeOf(const std::string&, std::FILE*) {
+  return true;
+}
+
+bool IsWriteProtected(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(PathFromUtf8(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+bool IdentifyFile(const std::string& path, FileIdentity& identity) {
+  const std::filesystem::path name = PathFromUtf8(path);
+  if (name.empty()) return false;
+  // Folders open only with backup semantics; nothing is read or locked.
+  const HANDLE file =
+      CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(file, &info);
+  CloseHandle(file);
+  if (!known) return false;
+  identity = {info.dwVolumeSerialNumber,
+              (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+  return true;
+}
+
+namespace {
+
+// Holds of every thread: the console's handler waits for the last to end.
+std::atomic<int> holds{0};
+
+BOOL WINAPI OnConsoleEnding(DWORD) {
+  while (holds.load() > 0) Sleep(1);
+  ForEachNotedTemporary([](const char* path) { DeleteFileW(Wide(path).c_str()); });
+  return FALSE;  // the next handler, the system's, ends the program
+}
+
+}  // namespace
+
+void RemoveTemporariesOnEndingSignals() {
+  SetConsoleCtrlHandler(OnConsoleEnding, TRUE);
+}
+
+EndingSignalsHeld::EndingSignalsHeld() {
+  ++holds;
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+  --holds;
 }
 
 }  // namespace velkaron

@@ -201,20 +201,3 @@ bool DirectoryExists(const std::string& path) {
 }
 
 }  // namespace velkaron
-
-namespace velkaron {
-
-bool IdentifyFile(const std::string& path, FileIdentity& identity) {
-#ifdef _WIN32
-  (void)path;
-  (void)identity;
-  return false;
-#else
-  struct stat info {};
-  if (HasNulByte(path) || ::stat(path.c_str(), &info) != 0) return false;
-  identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-  return true;
-#endif
-}
-
-}  // namespace velkaron
