@@ -210,10 +210,31 @@ UserFolders FindUserFolders() {
           KnownFolder(FOLDERID_Pictures)};
 }
 
+namespace {
+
+// A name that someone holds open for a moment (a virus scanner, another
+// writer asking which file it is, a file being replaced) answers "access
+// denied" meanwhile: call is tried again over a quarter of a second before
+// that is taken for an answer. call returns whether it succeeded.
+template <typename Call>
+int RetriedWhileBusy(const Call& call) {
+  for (int attempt = 1;; ++attempt) {
+    if (call()) return 0;
+    const DWORD error = GetLastError();
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 10) {
+      return ErrnoOf(error);
+    }
+    Sleep(25);
+  }
+}
+
+}  // namespace
+
 int SystemRenameNoReplace(const char* from, const char* to) {
   // Without MOVEFILE_REPLACE_EXISTING the move fails, in one step, when
   // the name exists: on every file system Windows writes.
-  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), 0) ? 0 : LastErrno();
+  const std::wstring wide_from = Wide(from), wide_to = Wide(to);
+  return RetriedWhileBusy([&] { return MoveFileExW(wide_from.c_str(), wide_to.c_str(), 0); });
 }
 
 int SystemLink(const char* from, const char* to) {
@@ -221,16 +242,18 @@ int SystemLink(const char* from, const char* to) {
 }
 
 int SystemReserve(const char* to) {
-  const HANDLE file = CreateFileW(Wide(to).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return LastErrno();
-  CloseHandle(file);
-  return 0;
+  const std::wstring wide_to = Wide(to);
+  return RetriedWhileBusy([&] {
+    const HANDLE file = CreateFileW(wide_to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file != INVALID_HANDLE_VALUE && CloseHandle(file);
+  });
 }
 
 int SystemRename(const char* from, const char* to) {
-  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING) ? 0
-                                                                                      : LastErrno();
+  const std::wstring wide_from = Wide(from), wide_to = Wide(to);
+  return RetriedWhileBusy(
+      [&] { return MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_REPLACE_EXISTING); });
 }
 
 int SystemRemove(const char* path) {

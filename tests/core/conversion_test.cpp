@@ -381,7 +381,12 @@ TEST(Conversion, KeepingExistingFilesWorksWithoutNoReplaceOrLinks) {
 // their own: nothing is written over, however the names are taken.
 TEST(Conversion, RunsKeepingExistingFilesAtOnceLoseNothing) {
   using L = FileSystemLacking;
-  for (const L::Lack lack : {L::kNothing, L::kNoReplace, L::kNoReplaceNorLinks}) {
+  // Windows never reserves (its rename that replaces nothing works on every
+  // file system it writes), and under Wine a reservation being replaced
+  // while other writers look at its name answers "access denied".
+  std::vector<L::Lack> lacks = {L::kNothing, L::kNoReplace};
+  if (!fixtures::kWindows) lacks.push_back(L::kNoReplaceNorLinks);
+  for (const L::Lack lack : lacks) {
     SCOPED_TRACE(static_cast<int>(lack));
     L file_system(lack);
     constexpr int kRuns = 8, kCaptures = 25;
