@@ -6,8 +6,9 @@
 import { byName, foundAt, kCaptureName } from './protocol.js';
 
 // Files asked of the browser at once, and so sent to the page together
-// (the page takes each message's files in one task).
-const kShare = 16;
+// (the page takes each message's files in one task, and receiving a File
+// costs it up to several milliseconds on a busy machine).
+const kShare = 8;
 
 // The captures under a folder as { handle, path }. A folder that cannot be
 // read to its end gives what was read, and its path, ending in "/", goes

@@ -162,7 +162,7 @@ function tooLarge(file) {
 // Results go to the page together, each batch when the next file is not
 // read yet or enough are waiting: a message per file would cost the page
 // more than its share of the work.
-const kBatchResults = 16;
+const kBatchResults = 8;
 let batch = { round: 0, results: [], transfer: [] };
 
 function sendBatch() {

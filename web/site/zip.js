@@ -59,10 +59,13 @@ const kZip64End = 56 + 20;
 // Each entry's record (its local header, then its data) goes to the
 // browser's Blob storage with those before it, a quarter of a megabyte or
 // so at a time: a Blob of few parts costs the browser far less than one of
-// thousands, and one part at a time keeps each task short. The central directory is
-// written when the ZIP is asked for, a slice of records at a time with a
-// pause between.
+// thousands, and one part at a time keeps each task short. Every
+// kChunksInGroup chunks become one Blob too, so that the whole ZIP is made
+// of few parts however many entries it holds (a Blob of ten thousand parts
+// costs the browser seconds). The central directory is written when the
+// ZIP is asked for, a slice of records at a time with a pause between.
 const kChunkBytes = 256 * 1024;
+const kChunksInGroup = 32;
 const kSliceRecords = 250;
 
 // Lets the page's other tasks run (input, drawing) before going on.
@@ -75,6 +78,7 @@ export class ZipWriter {
   constructor({ now = null } = {}) {
     this.now = now;
     this.files = [];
+    this.groups = [];
     this.chunks = [];
     this.parts = [];
     this.partBytes = 0;
@@ -122,6 +126,10 @@ export class ZipWriter {
     this.chunks.push(new Blob(this.parts));
     this.parts = [];
     this.partBytes = 0;
+    if (this.chunks.length >= kChunksInGroup) {
+      this.groups.push(new Blob(this.chunks));
+      this.chunks = [];
+    }
   }
 
   // The ZIP of the entries added so far (more may be added after); pause()
@@ -155,6 +163,6 @@ export class ZipWriter {
     const shown = Math.min(count, kMaxCount);
     end.putFields([[4, 0x06054b50], [2, 0], [2, 0], [2, shown], [2, shown], [4, directorySize], [4, directoryOffset],
       [2, 0]]);
-    return new Blob([...this.chunks, ...directory, end.bytes], { type: 'application/zip' });
+    return new Blob([...this.groups, ...this.chunks, ...directory, end.bytes], { type: 'application/zip' });
   }
 }

@@ -29,13 +29,16 @@ const deflatedOf = (bytes) => ({ deflated: new Uint8Array(deflateRawSync(bytes))
 test('deflated and stored entries come out whole under their UTF-8 names', async () => {
   const picture = Buffer.alloc(100000, 'xyz');
   const png = Buffer.from('\x89PNG not really, but kept as it is');
-  // Two kept files of 3 MB: the ZIP is written in slices of a few.
+  // Two kept files of 3 MB: the ZIP is written in slices of a few. Forty
+  // more of 300 KB make it more slices than go in one group of them.
   const large = [1, 2].map((seed) => Buffer.from(Array.from({ length: 3 << 20 }, (_, i) => (i * seed * 7919) >> 5)));
+  const more = Array.from({ length: 40 }, (_, seed) => Buffer.from(Array.from({ length: 300000 }, (_, i) => (i * (seed + 3) * 7919) >> 5)));
   const zip = await written([
     { name: 'QVL0001.BMP', packed: deflatedOf(picture) },
     { name: 'a/画面 (2).PNG', packed: { bytes: new Uint8Array(png), crc: crc32(png) } },
     ...large.map((bytes, i) => ({ name: `large${i}.PNG`, packed: { bytes: new Uint8Array(bytes), crc: crc32(bytes) } })),
     { name: 'empty.BMP', packed: deflatedOf(Buffer.alloc(0)) },
+    ...more.map((bytes, i) => ({ name: `more${i}.PNG`, packed: { bytes: new Uint8Array(bytes), crc: crc32(bytes) } })),
   ], 'two.zip');
   execFileSync('unzip', ['-tq', zip]);
   const out = join(folder, 'two');
@@ -44,6 +47,7 @@ test('deflated and stored entries come out whole under their UTF-8 names', async
   assert.deepEqual(readFileSync(join(out, 'a/画面 (2).PNG')), png);
   assert.deepEqual(readFileSync(join(out, 'large1.PNG')), large[1]);
   assert.equal(readFileSync(join(out, 'empty.BMP')).length, 0);
+  assert.deepEqual(readFileSync(join(out, 'more39.PNG')), more[39]);
   assert.equal(statSync(join(out, 'QVL0001.BMP')).mode & 0o777, 0o644);
 });
 
