@@ -173,8 +173,10 @@ std::string WithoutDeviceName(std::string file_name) {
     is_device = (number.size() == 1 && number[0] >= '0' && number[0] <= '9') ||
                 number == "\u00b9" || number == "\u00b2" || number == "\u00b3";
   }
-  if (is_device) file_name.insert(device.size(), "_");
-  return file_name;
+  if (!is_device) return file_name;
+  // Made anew rather than by insert(), which GCC 12 warns about wrongly.
+  const std::size_t end = device.size();
+  return file_name.substr(0, end) + "_" + file_name.substr(end);
 }
 
 bool IsAbsolutePath(std::string_view path) {
