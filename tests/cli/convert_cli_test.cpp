@@ -644,6 +644,20 @@ Started StartConverter(const TempFolder& cwd, const std::vector<std::string>& ar
 }
 
 // Reads from fd until text holds at least lines lines or the stream ends.
+// Writes COUNT copies of CAPTURE as in/cNNNN.bsv and gives the arguments of
+// a --delete-source run over them into out/.
+std::vector<std::string> DeleteSourceRun(const TempFolder& dir, const Bytes& capture, int count) {
+  fs::create_directory(dir.path() / "in");
+  std::vector<std::string> args = {"--delete-source", "-o", "out"};
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "in/c%04d.bsv", i);
+    fixtures::WriteBytes(dir / name, capture);
+    args.push_back(name);
+  }
+  return args;
+}
+
 void ReadLines(int fd, std::string& text, std::size_t lines) {
   char buffer[4096];
   while (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) < lines) {
@@ -662,14 +676,7 @@ TEST(ConvertCli, AnEndingSignalLeavesNothingHalfDone) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     TempFolder dir;
-    fs::create_directory(dir.path() / "in");
-    std::vector<std::string> args = {"--delete-source", "-o", "out"};
-    for (int i = 0; i < 1000; ++i) {
-      char name[32];
-      std::snprintf(name, sizeof name, "in/c%04d.bsv", i);
-      fixtures::WriteBytes(dir / name, capture);
-      args.push_back(name);
-    }
+    const std::vector<std::string> args = DeleteSourceRun(dir, capture, 1000);
     const Started run = StartConverter(dir, args, dir / "err");
     ASSERT_GT(run.pid, 0);
     std::string report;
@@ -714,15 +721,7 @@ TEST(ConvertCli, AnEndingSignalLeavesNothingHalfDone) {
 // not reached are left as they were.
 TEST(ConvertCli, ARunWhoseOutputFolderGoesStopsWithOneMessage) {
   TempFolder dir;
-  fs::create_directory(dir.path() / "in");
-  const Bytes capture = Stream(16, 16);
-  std::vector<std::string> args = {"--delete-source", "-o", "out"};
-  for (int i = 0; i < 400; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "in/c%03d.bsv", i);
-    fixtures::WriteBytes(dir / name, capture);
-    args.push_back(name);
-  }
+  const std::vector<std::string> args = DeleteSourceRun(dir, Stream(16, 16), 400);
   const Started run = StartConverter(dir, args, dir / "err");
   ASSERT_GT(run.pid, 0);
   std::string report;
