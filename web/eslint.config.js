@@ -6,7 +6,7 @@ import globals from 'globals';
 
 export default [
   { ignores: ['**/node_modules/', 'build/'] },
-  { files: ['web/**/*.js', 'web/**/*.mjs', 'bench/web_browser.mjs', 'bench/web_baseline/*.js'] },
+  { files: ['web/**/*.js', 'web/**/*.mjs', 'bench/web_browser.mjs', 'bench/web_firefox.mjs', 'bench/web_baseline/*.js'] },
   js.configs.recommended,
   {
     languageOptions: { ecmaVersion: 'latest', sourceType: 'module' },
@@ -21,5 +21,5 @@ export default [
   { files: ['web/site/sw.js'], languageOptions: { globals: globals.serviceworker } },
   { files: ['**/*.mjs', 'web/eslint.config.js'], languageOptions: { globals: globals.node } },
   // The tests and the benchmark hand functions to the page, which run there.
-  { files: ['web/tests/*.mjs', 'bench/web_browser.mjs'], languageOptions: { globals: { ...globals.browser, axe: 'readonly' } } },
+  { files: ['web/tests/*.mjs', 'bench/web_browser.mjs', 'bench/web_firefox.mjs'], languageOptions: { globals: { ...globals.browser, axe: 'readonly' } } },
 ];
