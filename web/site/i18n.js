@@ -259,9 +259,23 @@ export function chooseLanguage(stored, browserLanguages) {
   return first.toLowerCase().startsWith('ja') ? 'ja' : 'en';
 }
 
+// The page's language is said by the page at its start, and after that
+// by everything beside the list's ancestors (and by each group of rows,
+// list.js): a new lang on an ancestor of ten thousand rows would have the
+// browser restyle every one of them in one task.
+let languageSaid = false;
+
+function sayLanguage(lang) {
+  if (!languageSaid) document.documentElement.lang = lang;
+  languageSaid = true;
+  for (let el = document.getElementById('list'); el && el !== document.body; el = el.parentElement) {
+    for (const beside of el.parentElement.children) if (beside !== el) beside.lang = lang;
+  }
+}
+
 export function setLanguage(lang) {
   language = lang;
-  document.documentElement.lang = lang;
+  sayLanguage(lang);
   document.title = texts[lang].title;
   for (const el of document.querySelectorAll('[data-i18n]')) el.textContent = texts[lang][el.dataset.i18n];
   for (const el of document.querySelectorAll('[data-i18n-label]')) {

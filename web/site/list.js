@@ -1,6 +1,6 @@
 // The list of captures: a row per file with its thumbnail, facts, state and
 // actions, and the file of each ready row.
-import { failureDetail, failureText, infoText, t } from './i18n.js';
+import { currentLanguage, failureDetail, failureText, infoText, t } from './i18n.js';
 
 const list = document.getElementById('list');
 export const rows = new Map();
@@ -49,7 +49,7 @@ list.addEventListener('click', (event) => {
 // content-visibility is auto): the browser then keeps track of a few
 // hundred groups each frame rather than of ten thousand rows, and what is
 // written and laid out again at once (a new language) is the few groups
-// near the view.
+// near the view. Each group says the language its rows are written in.
 const kGroupRows = 25;
 
 function groupForNewRow() {
@@ -58,6 +58,7 @@ function groupForNewRow() {
   const group = document.createElement('li');
   group.className = 'group';
   group.language = language;
+  group.lang = currentLanguage();
   group.append(document.createElement('ul'));
   list.append(group);
   return group;
@@ -174,6 +175,7 @@ function renderGroup(group) {
     const row = rows.get(Number(li.dataset.id));
     if (row) renderRow(row);
   }
+  group.lang = currentLanguage();
 }
 
 function rewriteSome() {

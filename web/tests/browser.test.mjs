@@ -617,7 +617,12 @@ test('Japanese texts for a Japanese browser, a switch to English, and remembered
   await page.waitForFunction(() => document.getElementById('preview-caption').textContent !== '');
   assert.equal(await caption(), 'depth4.PNG（160 × 160 ピクセル）');
   await page.click('#language');
-  assert.equal(await page.getAttribute('html', 'lang'), 'en');
+  // Each text says its new language, the rows' too (the page's own lang
+  // stays until a reload: its change would restyle every row).
+  const langOf = (selector) => page.$eval(selector, (el) => el.closest('[lang]').lang);
+  for (const selector of ['#add-title', '#status', '#preview-caption', '.capture .state', '#list-title']) {
+    assert.equal(await langOf(selector), 'en', selector);
+  }
   assert.equal(await page.textContent('#add-title'), 'Add captures');
   // The picture shown is described again, in the new language.
   await page.waitForFunction(() => document.getElementById('preview-caption').textContent.endsWith('pixels'));
@@ -625,6 +630,7 @@ test('Japanese texts for a Japanese browser, a switch to English, and remembered
   assert.equal(await row(page, 'not-capture.pdb').locator('.state').textContent(), 'This file is not a handheld screen capture.');
 
   await page.reload();
+  assert.equal(await page.getAttribute('html', 'lang'), 'en');
   assert.equal(await page.textContent('#add-title'), 'Add captures');
   assert.equal(await page.isChecked('#screen-only'), true);
   assert.equal(await page.inputValue('#frame'), 'inside');
@@ -769,6 +775,28 @@ test('the keyboard reaches every control in order and works the list', async () 
   await closeSession(session);
 });
 
+// The shown buttons (a row's name is one) whose caption takes more than
+// one line.
+const brokenCaptions = (page) => page.$$eval('button', (buttons) => buttons.filter((button) => {
+  if (!button.offsetParent || !button.textContent.trim()) return false;
+  const range = document.createRange();
+  range.selectNodeContents(button);
+  return new Set([...range.getClientRects()].map((rect) => Math.round(rect.top))).size > 1;
+}).map((button) => button.textContent));
+
+test('in a small window names and captions stay on one line', async () => {
+  const session = await openSession('en-US', { viewport: { width: 800, height: 600 } });
+  const { page } = session;
+  const folder = join(work, 'small-window');
+  mkdirSync(folder);
+  copyFileSync(join(fx, 'depths/depth16.pdb'), join(folder, 'QVL00000.PDB'));
+  copyFileSync(join(fx, 'depths/depth2.bsv'), join(folder, 'QVL00001.BSV'));
+  await page.setInputFiles('#files', readdirSync(folder).map((name) => join(folder, name)));
+  await settled(page, 2);
+  assert.deepEqual(await brokenCaptions(page), []);
+  await closeSession(session);
+});
+
 test('on a phone the list comes into view, a tapped name opens its preview, and captions stay whole', async () => {
   const session = await openSession('ja-JP', { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
   const { page } = session;
@@ -782,14 +810,7 @@ test('on a phone the list comes into view, a tapped name opens its preview, and 
     const list = document.getElementById('list');
     return getComputedStyle(list).overflowY === 'visible' && list.scrollHeight <= list.clientHeight + 1;
   }), true);
-  // Every shown button keeps its caption on one line.
-  const broken = await page.$$eval('button', (buttons) => buttons.filter((button) => {
-    if (!button.offsetParent || !button.textContent.trim()) return false;
-    const range = document.createRange();
-    range.selectNodeContents(button);
-    return new Set([...range.getClientRects()].map((rect) => Math.round(rect.top))).size > 1;
-  }).map((button) => button.textContent));
-  assert.deepEqual(broken, []);
+  assert.deepEqual(await brokenCaptions(page), []);
   // And no button sticks out of its panel.
   const outside = await page.$$eval('button', (buttons) => buttons.filter((button) => {
     const panel = button.closest('.panel');
