@@ -11,19 +11,8 @@ if [ -z "${DARK_TEST_INSIDE:-}" ]; then
   DARK_TEST_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
 fi
 
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-# shellcheck source=find_window.sh
-. "$here/find_window.sh"
+# shellcheck source=common.sh
+. "$here/common.sh"
 
 mkdir -p "$work/app"
 cp "$program" "$work/app/velkaron"

@@ -19,19 +19,8 @@ if [ -z "${INSTALLED_TEST_INSIDE:-}" ]; then
     xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
 fi
 
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-# shellcheck source=find_window.sh
-. "$(dirname "$0")/find_window.sh"
+# shellcheck source=common.sh
+. "$(dirname "$0")/common.sh"
 
 DESTDIR=$work/stage cmake --install "$build" --prefix /usr >/dev/null
 bin=$work/stage/usr/bin

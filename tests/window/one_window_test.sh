@@ -19,19 +19,8 @@ if [ -z "${ONE_WINDOW_INSIDE:-}" ]; then
     xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
 fi
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-# shellcheck source=find_window.sh
-. "$(dirname "$0")/find_window.sh"
+# shellcheck source=common.sh
+. "$(dirname "$0")/common.sh"
 
 # A program in a folder of its own keeps its settings beside it; they name
 # the save folder.

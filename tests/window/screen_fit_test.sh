@@ -15,21 +15,8 @@ if [ -z "${FIT_TEST_INSIDE:-}" ]; then
   FIT_TEST_INSIDE=1 exec xvfb-run -a -s "-screen 0 ${screen}x24 -noreset" "$0" "$@"
 fi
 
-work=$(mktemp -d)
-pid=""
-wm=""
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-# shellcheck source=find_window.sh
-. "$(dirname "$0")/find_window.sh"
+# shellcheck source=common.sh
+. "$(dirname "$0")/common.sh"
 
 screen_width=${screen%x*}
 screen_height=${screen#*x}
@@ -41,7 +28,7 @@ cat >"$work/rc.xml" <<EOF
 </openbox_config>
 EOF
 openbox --config-file "$work/rc.xml" &
-wm=$!
+services+=($!)
 for _ in $(seq 1 100); do
   xprop -root _NET_WORKAREA 2>/dev/null | grep -q "= 0, 0, $screen_width, $((screen_height - panel))" && break
   sleep 0.1

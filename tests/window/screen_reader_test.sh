@@ -14,24 +14,11 @@ if [ -z "${READER_TEST_INSIDE:-}" ]; then
     xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
 fi
 
-work=$(mktemp -d)
-pid=""
-bus=""
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
-  [ -n "$bus" ] && kill "$bus" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-# shellcheck source=find_window.sh
-. "$here/find_window.sh"
+# shellcheck source=common.sh
+. "$here/common.sh"
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
-bus=$!
+services+=($!)
 mkdir -p "$work/app"
 cp "$program" "$work/app/velkaron"
 cp "$samples/QVL0002.PDB" "$work/shot.pdb"
